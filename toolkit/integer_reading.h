@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+// Reads a text as a 32-bit integer the way the classic spin edit does: leading spaces, then
+// either an optional sign with decimal digits, or a hexadecimal prefix ($, x, X, 0x, 0X) with
+// hexadecimal digits; nothing may follow. Anything else, or a number beyond 32 bits, reads as
+// no integer.
+std::optional<std::int32_t> ReadInteger(QStringView text);

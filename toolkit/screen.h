@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Cursor identifiers of the classic toolkit.
+using TCursor = std::int16_t;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crArrow = -2;
+inline constexpr TCursor crHandPoint = -21;
+
+// The application-wide cursor. While it is crDefault every control shows its own cursor;
+// otherwise it shows over all of the application's windows.
+class TScreen {
+public:
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor);
+
+private:
+    TCursor cursor_ = crDefault;
+};
+
+extern TScreen *Screen;
+
+// Hands an address to the desktop's default handler; the outcome is not examined.
+void ShellOpen(const QString &address);
+
+// The system's default beep.
+void MessageBeep();

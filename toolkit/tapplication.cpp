@@ -1,0 +1,140 @@
+#include "toolkit/tapplication.h"
+
+#include "model/text.h"
+#include "toolkit/tform.h"
+
+#include <QMessageBox>
+#include <exception>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+// QApplication keeps a reference to argc for its whole life.
+int argumentCount = 1;
+char programName[] = "zentrova";
+char *arguments[] = { programName, nullptr };
+
+int handlerDepth = 0;
+
+struct HandlerScope {
+    HandlerScope() { ++handlerDepth; }
+    ~HandlerScope() { --handlerDepth; }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+};
+
+QString describe(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+void FireEvent(const TNotifyEvent &event, TObject *sender)
+{
+    if (!event)
+        return;
+    if (handlerDepth > 0 || !Application) {
+        HandlerScope scope;
+        event(sender);
+        return;
+    }
+    std::exception_ptr failure;
+    {
+        HandlerScope scope;
+        try {
+            event(sender);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // Shown once the handler has fully unwound: the box runs an event loop of its own, in which
+    // further handlers are outermost again.
+    if (failure)
+        Application->ShowException(describe(failure));
+}
+
+TApplication::TApplication()
+    : QApplication(argumentCount, arguments)
+{
+    Application = this;
+    setApplicationName(QStringLiteral("zentrova"));
+    setDesktopFileName(QStringLiteral("zentrova"));
+    // The main window ends the program itself; an open error box must not keep it alive or
+    // end it early.
+    setQuitOnLastWindowClosed(false);
+    setKeyboardInputInterval(500);
+}
+
+TApplication::~TApplication()
+{
+    delete mainForm_;
+    mainForm_ = nullptr;
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetTitle(const QString &title)
+{
+    setApplicationDisplayName(title);
+}
+
+void TApplication::SetIcon(const QIcon &icon)
+{
+    setWindowIcon(icon);
+}
+
+void TApplication::adoptForm(TForm *form)
+{
+    if (!mainForm_) {
+        mainForm_ = form;
+        form->SetMain(true);
+    }
+    form->DoCreate();
+}
+
+int TApplication::Run()
+{
+    if (!mainForm_)
+        return 0;
+    mainForm_->show();
+    exec();
+    return 0;
+}
+
+void TApplication::Terminate()
+{
+    quit();
+}
+
+void TApplication::ShowException(const QString &message)
+{
+    QMessageBox::critical(activeWindow(), Title(), message);
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    std::exception_ptr failure;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ShowException(describe(failure));
+    return false;
+}
+
+bool TApplication::event(QEvent *event)
+{
+    // The regional settings changed: later texts use the new separator; texts on screen stay.
+    if (event->type() == QEvent::LocaleChange)
+        LoadDecimalMark();
+    return QApplication::event(event);
+}

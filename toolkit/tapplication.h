@@ -1,0 +1,50 @@
+#pragma once
+
+#include "toolkit/tobject.h"
+
+#include <QApplication>
+#include <QIcon>
+
+class TForm;
+
+// The application object: title, icon, main window, event loop and error box. It takes no
+// command line: Qt is handed the program name alone, so no argument can change its behaviour.
+class TApplication : public QApplication {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize() { }
+
+    QString Title() const { return applicationDisplayName(); }
+    void SetTitle(const QString &title);
+    void SetIcon(const QIcon &icon);
+
+    // Creates a window of the given class; the first one becomes the main window.
+    template <class Form> void CreateForm(Form *&reference)
+    {
+        reference = new Form();
+        adoptForm(reference);
+    }
+    TForm *MainForm() const { return mainForm_; }
+
+    // Shows the main window and runs the event loop until the main window closes.
+    int Run();
+    void Terminate();
+
+    // The error box: the message with an error icon and an OK button, captioned with the
+    // title.
+    void ShowException(const QString &message);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void adoptForm(TForm *form);
+
+    TForm *mainForm_ = nullptr;
+};
+
+extern TApplication *Application;

@@ -1,0 +1,23 @@
+#include "toolkit/tbutton.h"
+
+#include <QKeyEvent>
+
+TButton::TButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { FireEvent(OnClick, this); });
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    // Outside dialogs Qt's push button ignores Enter.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "toolkit/tobject.h"
+
+#include <QPushButton>
+
+// A push button that is neither default nor cancel button: Enter and Space press it only
+// while it has the focus.
+class TButton : public QPushButton {
+public:
+    explicit TButton(QWidget *parent);
+
+    TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

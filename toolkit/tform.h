@@ -1,0 +1,31 @@
+#pragma once
+
+#include "toolkit/tobject.h"
+
+#include <QWidget>
+
+// A fixed-size top-level window: caption, system menu and close button only, opened at its
+// designed place. Escape does nothing here; closing the main window ends the program.
+class TForm : public QWidget {
+public:
+    TForm();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+
+    // Outer top-left corner on the screen, and the size of the client area.
+    void SetDesignedBounds(int left, int top, int clientWidth, int clientHeight);
+
+    void Close() { close(); }
+
+    // Runs the create event once the window and its controls exist.
+    void DoCreate();
+    void SetMain(bool isMain) { isMain_ = isMain; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool isMain_ = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "toolkit/tobject.h"
+
+#include <QLineEdit>
+#include <cstdint>
+
+class SpinButton;
+
+// A one-line integer edit with two arrow buttons inside its right end.
+//
+// Value reads the text as an integer, unclamped, with MinValue for a text that reads as no
+// integer; writing it clamps and changes the text only if the text would differ. OnChange
+// comes at once for every real change of the text. Typed characters pass a filter; pasted
+// text does not, only the length limit. Leaving for another control of the window runs
+// OnExit and then clamps; switching to another application is not leaving.
+class TSpinEdit : public QLineEdit {
+public:
+    explicit TSpinEdit(QWidget *parent);
+
+    std::int32_t MinValue = 0;
+    std::int32_t MaxValue = 100;
+    std::int32_t Increment = 1;
+
+    std::int32_t Value() const;
+    void SetValue(std::int64_t value);
+
+    QString Text() const { return text(); }
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnExit;
+
+    SpinButton *UpButton() const { return up_; }
+    SpinButton *DownButton() const { return down_; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void textChangedHere(const QString &text);
+    void step(int direction);
+    void placeButtons();
+
+    SpinButton *up_;
+    SpinButton *down_;
+    QString shownText_;
+    bool focusedBefore_ = false;
+};
