@@ -1,0 +1,32 @@
+#include "model/clock.h"
+
+#include "model/ten_thousandths.h"
+
+#include <cmath>
+
+// Every operation here is one IEEE operation rounded by the direction in force at run time;
+// the library is built so that the compiler neither folds nor fuses any of them.
+ClockResults CalculateClocks(const ClockInputs &inputs)
+{
+    const double reference = inputs.referenceClock;
+    const double multiplier = (50 - inputs.multiplierIndex) / 2.0;
+
+    ClockResults results;
+    results.cpuClock = reference * multiplier;
+
+    // The ratio is cut to four decimals before rounding up: under upward rounding, "133"
+    // with an even multiplier lands one unit in the last place above a whole divider.
+    const double ratio = multiplier / MemRatio[static_cast<std::size_t>(inputs.memoryIndex)];
+    const std::int64_t tenThousandths = TruncatedTenThousandths(ratio);
+    auto divider
+        = static_cast<std::int32_t>(std::ceil(static_cast<double>(tenThousandths) / 10000.0));
+    if (divider < 5)
+        divider = 5;
+    results.memoryDivider = divider;
+    results.memoryClock = results.cpuClock / divider;
+
+    const int k = inputs.hyperTransportIndex;
+    const double hyperTransportMultiplier = k < 2 ? 5 - k : (8 - k) / 2.0;
+    results.hyperTransportClock = reference * hyperTransportMultiplier;
+    return results;
+}
