@@ -3,7 +3,11 @@
 #include "model/text.h"
 #include "toolkit/tform.h"
 
+#include "toolkit/bitmap.h"
+
+#include <QFile>
 #include <QMessageBox>
+#include <QPixmap>
 #include <exception>
 
 TApplication *Application = nullptr;
@@ -13,7 +17,7 @@ namespace {
 // QApplication keeps a reference to argc for its whole life.
 int argumentCount = 1;
 char programName[] = "zentrova";
-char *arguments[] = { programName, nullptr };
+char *programArguments[] = { programName, nullptr };
 
 int handlerDepth = 0;
 
@@ -62,7 +66,7 @@ void FireEvent(const TNotifyEvent &event, TObject *sender)
 }
 
 TApplication::TApplication()
-    : QApplication(argumentCount, arguments)
+    : QApplication(argumentCount, programArguments)
 {
     Application = this;
     setApplicationName(QStringLiteral("zentrova"));
@@ -71,6 +75,18 @@ TApplication::TApplication()
     // end it early.
     setQuitOnLastWindowClosed(false);
     setKeyboardInputInterval(500);
+    loadMainIcon();
+}
+
+void TApplication::loadMainIcon()
+{
+    QIcon icon;
+    for (const char *name : { ":/icon-16.bmp", ":/icon-32.bmp" }) {
+        QFile file(QString::fromLatin1(name));
+        if (file.open(QIODevice::ReadOnly))
+            icon.addPixmap(QPixmap::fromImage(LoadBitmap(file.readAll())));
+    }
+    setWindowIcon(icon);
 }
 
 TApplication::~TApplication()
@@ -86,16 +102,16 @@ void TApplication::SetTitle(const QString &title)
     setApplicationDisplayName(title);
 }
 
-void TApplication::SetIcon(const QIcon &icon)
-{
-    setWindowIcon(icon);
-}
-
 void TApplication::adoptForm(TForm *form)
 {
     if (!mainForm_) {
         mainForm_ = form;
         form->SetMain(true);
+        // Once the main window is gone, the next window created takes its place.
+        connect(form, &QObject::destroyed, this, [this, form] {
+            if (mainForm_ == form)
+                mainForm_ = nullptr;
+        });
     }
     form->DoCreate();
 }
@@ -105,8 +121,7 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->show();
-    exec();
-    return 0;
+    return exec();
 }
 
 void TApplication::Terminate()

@@ -3,11 +3,11 @@
 #include "toolkit/tobject.h"
 
 #include <QApplication>
-#include <QIcon>
 
 class TForm;
 
-// The application object: title, icon, main window, event loop and error box. It takes no
+// The application object: title, icon, main window, event loop and error box. The icon is
+// the resource pair :/icon-16.bmp and :/icon-32.bmp. It takes no
 // command line: Qt is handed the program name alone, so no argument can change its behaviour.
 class TApplication : public QApplication {
 public:
@@ -18,7 +18,6 @@ public:
 
     QString Title() const { return applicationDisplayName(); }
     void SetTitle(const QString &title);
-    void SetIcon(const QIcon &icon);
 
     // Creates a window of the given class; the first one becomes the main window.
     template <class Form> void CreateForm(Form *&reference)
@@ -29,7 +28,7 @@ public:
     TForm *MainForm() const { return mainForm_; }
 
     // Shows the main window and runs the event loop until the main window closes.
-    int Run();
+    int Run(); // the event loop's exit code
     void Terminate();
 
     // The error box: the message with an error icon and an OK button, captioned with the
@@ -43,6 +42,7 @@ protected:
 
 private:
     void adoptForm(TForm *form);
+    void loadMainIcon();
 
     TForm *mainForm_ = nullptr;
 };

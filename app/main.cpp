@@ -1,0 +1,15 @@
+#include "main/calc.h"
+#include "model/text.h"
+#include "toolkit/tapplication.h"
+
+// The command line is ignored, and the exit status is 0 however the window was closed.
+int main(int, char **)
+{
+    LoadDecimalMark();
+    TApplication application;
+    application.Initialize();
+    application.SetTitle(QStringLiteral("Zentrova"));
+    application.CreateForm(Calc);
+    application.Run();
+    return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "toolkit/screen.h"
+#include "toolkit/tbutton.h"
+#include "toolkit/tcombobox.h"
+#include "toolkit/tform.h"
+#include "toolkit/tgroupbox.h"
+#include "toolkit/timage.h"
+#include "toolkit/tlabel.h"
+#include "toolkit/tspinedit.h"
+#include "toolkit/ttrackbar.h"
+
+#include <cstdint>
+
+struct FormDefinition;
+
+// The calculator window. Its controls and handlers carry the names the window was designed
+// with; the window is built from its definition table (calc_definition.cpp).
+class TCalc : public TForm {
+public:
+    TCalc();
+
+    TButton *CalcExit = nullptr;
+    TImage *ImageAMD = nullptr;
+    TImage *ImageTarnel = nullptr;
+    TLabel *URLTarnel = nullptr;
+    TLabel *URLAMD = nullptr;
+    TGroupBox *GroupBoxLeft = nullptr;
+    TLabel *LabelFsb = nullptr;
+    TSpinEdit *Fsb = nullptr;
+    TLabel *LabelMHz1 = nullptr;
+    TLabel *LabelMulti = nullptr;
+    TComboBox *Multi = nullptr;
+    TLabel *LabelMaxMem = nullptr;
+    TComboBox *MaxMem = nullptr;
+    TLabel *LabelMHz2 = nullptr;
+    TGroupBox *GroupBoxRight = nullptr;
+    TLabel *LabelMem = nullptr;
+    TLabel *Mem = nullptr;
+    TLabel *Divider = nullptr;
+    TLabel *LabelDivider = nullptr;
+    TLabel *LabelCPU = nullptr;
+    TLabel *Cpu = nullptr;
+    TComboBox *LDT = nullptr;
+    TLabel *LabelLDT = nullptr;
+    TLabel *LabelHT = nullptr;
+    TLabel *HT = nullptr;
+    TTrackBar *TrackBarFSB = nullptr;
+
+    void CalcExitClick(TObject *Sender);
+    void FsbChange(TObject *Sender);
+    void MaxMemChange(TObject *Sender);
+    void MultiChange(TObject *Sender);
+    void FormCreate(TObject *Sender);
+    void FormShow(TObject *Sender);
+    void URLTarnelMouseEnter(TObject *Sender);
+    void URLTarnelMouseLeave(TObject *Sender);
+    void URLAMDMouseEnter(TObject *Sender);
+    void URLAMDMouseLeave(TObject *Sender);
+    void URLTarnelClick(TObject *Sender);
+    void URLAMDClick(TObject *Sender);
+    void TrackBarFSBChange(TObject *Sender);
+    void FsbExit(TObject *Sender);
+
+private:
+    friend struct TCalcInspector; // read-only access for the window's tests
+    friend void BuildForm(TCalc &form, const FormDefinition &definition);
+
+    void Calculate();
+
+    TCursor SavedCursor = crDefault;
+    int calculationCount_ = 0;
+};
+
+extern TCalc *Calc;
+
+// The last reference clock accepted from Fsb, in MHz.
+extern std::int32_t LastFsb;
+
+// The host names shown by the link labels and opened by them.
+inline constexpr char MakerHost[] = "www.tarnel.example";
+inline constexpr char ProcessorMakerHost[] = "www.amd.com";

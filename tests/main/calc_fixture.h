@@ -1,0 +1,35 @@
+#pragma once
+
+#include "main/calc.h"
+#include "toolkit/tapplication.h"
+
+#include <QTest>
+
+// Read-only access to what the window keeps to itself.
+struct TCalcInspector {
+    static int calculations(const TCalc &form) { return form.calculationCount_; }
+    static TCursor savedCursor(const TCalc &form) { return form.SavedCursor; }
+};
+
+// Creates the window as start-up does: built, created, made the main window, shown and
+// activated. Deleting it lets the next test create a fresh one.
+inline TCalc *startCalc()
+{
+    Application->CreateForm(Calc);
+    Calc->show();
+    if (!QTest::qWaitForWindowActive(Calc))
+        qWarning("the window did not become active");
+    return Calc;
+}
+
+inline void stopCalc()
+{
+    delete Calc;
+    Calc = nullptr;
+}
+
+// The four texts the result labels show, in screen order.
+inline QStringList resultTexts(const TCalc &form)
+{
+    return { form.Cpu->text(), form.Divider->text(), form.Mem->text(), form.HT->text() };
+}
