@@ -40,7 +40,9 @@ void ShellOpen(const QString &address)
     QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
 }
 
+void (*MessageBeepSound)() = [] { QApplication::beep(); };
+
 void MessageBeep()
 {
-    QApplication::beep();
+    MessageBeepSound();
 }
