@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-// Reads a text as a 32-bit integer the way the classic spin edit does: leading spaces, then
-// either an optional sign with decimal digits, or a hexadecimal prefix ($, x, X, 0x, 0X) with
-// hexadecimal digits; nothing may follow. Anything else, or a number beyond 32 bits, reads as
-// no integer.
+// Reads a text as a 32-bit integer: leading spaces, then either an optional sign with decimal
+// digits, or a hexadecimal prefix ($, x, X, 0x, 0X) with hexadecimal digits; nothing may follow.
+// Anything else, or a number beyond 32 bits, reads as no integer. Eight hexadecimal digits are
+// the 32-bit pattern, so $FFFFFFFF reads as -1.
 std::optional<std::int32_t> ReadInteger(QStringView text);
