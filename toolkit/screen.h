@@ -22,7 +22,8 @@ private:
 
 extern TScreen *Screen;
 
-// Hands an address to the desktop's default handler; the outcome is not examined.
+// Hands an address to the desktop's default handler, never through a command line. The outcome
+// is not examined, and nothing is written or shown about it.
 void ShellOpen(const QString &address);
 
 // The system's default beep.
