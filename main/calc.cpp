@@ -100,13 +100,13 @@ void TCalc::MaxMemChange(TObject *)
 void TCalc::URLTarnelMouseEnter(TObject *)
 {
     SavedCursor = Screen->Cursor();
-    URLTarnel->SetUnderline(true);
+    URLTarnel->SetFontStyle(fsUnderline);
     Screen->SetCursor(crHandPoint);
 }
 
 void TCalc::URLTarnelMouseLeave(TObject *)
 {
-    URLTarnel->SetUnderline(false);
+    URLTarnel->SetFontStyle({});
     Screen->SetCursor(SavedCursor);
 }
 
@@ -118,13 +118,13 @@ void TCalc::URLTarnelClick(TObject *)
 void TCalc::URLAMDMouseEnter(TObject *)
 {
     SavedCursor = Screen->Cursor();
-    URLAMD->SetUnderline(true);
+    URLAMD->SetFontStyle(fsUnderline);
     Screen->SetCursor(crHandPoint);
 }
 
 void TCalc::URLAMDMouseLeave(TObject *)
 {
-    URLAMD->SetUnderline(false);
+    URLAMD->SetFontStyle({});
     Screen->SetCursor(SavedCursor);
 }
 

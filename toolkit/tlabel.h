@@ -4,9 +4,15 @@
 
 #include <QLabel>
 
+// Font styles of the classic toolkit, combined as a set; writing a style replaces the whole set.
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
 // A one-line, opaque caption that sizes itself to its text, keeping its left and top edges.
 // It never takes the focus. A click is a left press and release both on the label; the
-// second press of a double click is no click.
+// second press of a double click is no click. OnMouseEnter and OnMouseLeave alternate,
+// starting with OnMouseEnter; they follow the pointer also while a button is held, and a label
+// hidden with the pointer on it gets its OnMouseLeave.
 class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget *parent);
@@ -14,9 +20,8 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString &caption);
 
-    // Font style of the classic toolkit: only the underline is used here.
-    void SetUnderline(bool underline);
-    bool Underline() const { return font().underline(); }
+    TFontStyles FontStyle() const;
+    void SetFontStyle(TFontStyles style);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnMouseEnter;
@@ -30,10 +35,16 @@ protected:
     void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void pointerArrived();
+    void pointerGone();
+
     bool pressed_ = false;
+    bool pointerOn_ = false; // between the enter event raised and its leave event
 };
