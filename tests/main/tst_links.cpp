@@ -1,0 +1,491 @@
+#include "main/calc.h"
+#include "model/text.h"
+#include "tests/main/calc_fixture.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QWindow>
+#include <functional>
+#include <thread>
+
+// Stands in for the desktop's web browser: registered for "http", it records what it is asked
+// to open, or declines without a word.
+class BrowserStandIn : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url.toString(); }
+    void decline(const QUrl &) { }
+    void openWhileAnotherThreadWarns(const QUrl &url)
+    {
+        std::thread([] { qWarning("a word from another thread"); }).join();
+        open(url);
+    }
+};
+
+namespace {
+
+enum class Link { Tarnel, Amd };
+
+TLabel *label(Link link)
+{
+    return link == Link::Tarnel ? Calc->URLTarnel : Calc->URLAMD;
+}
+
+TLabel *otherLabel(Link link)
+{
+    return link == Link::Tarnel ? Calc->URLAMD : Calc->URLTarnel;
+}
+
+QPoint centreOf(const QWidget *control)
+{
+    return control->mapTo(Calc, control->rect().center());
+}
+
+// A spot of the window's own background, away from every control.
+const QPoint background(20, 230);
+
+// Points the platform's pointer at a place of the window, as a user moves the mouse: the
+// offscreen platform then reports the pointer entering and leaving windows, and Qt dispatches
+// enter and leave to the controls as on a desktop. Only while no button is held.
+void pointAt(QPoint inWindow)
+{
+    QTest::mouseMove(Calc, inWindow);
+}
+
+// Puts the pointer where no window of the tests ever is. A window shown beneath a resting
+// pointer gets an enter from the offscreen platform that its pointer does not remember; the
+// next move then enters the window a second time, and Qt never tells the control first entered
+// that the pointer left it. Each test therefore starts with the pointer away from the window.
+void parkPointer()
+{
+    QCursor::setPos(QPoint(2, 2));
+    QCoreApplication::processEvents();
+}
+
+void pointOutsideWindow()
+{
+    QCursor::setPos(Calc->mapToGlobal(QPoint(-40, -40)));
+    QCoreApplication::processEvents();
+}
+
+// Buttons go through the window, as the platform delivers them: Qt's own grab and
+// double-click detection decide which control gets what.
+void press(QPoint inWindow)
+{
+    QTest::mousePress(Calc->windowHandle(), Qt::LeftButton, {}, inWindow);
+}
+
+void release(QPoint inWindow)
+{
+    QTest::mouseRelease(Calc->windowHandle(), Qt::LeftButton, {}, inWindow);
+}
+
+void dragTo(QPoint inWindow)
+{
+    QTest::mouseMove(Calc->windowHandle(), inWindow);
+}
+
+bool isPlain(const TLabel *link)
+{
+    return link->FontStyle() == TFontStyles {};
+}
+
+// Runs before a bound event, then the event itself.
+void before(TNotifyEvent &event, std::function<void()> look)
+{
+    TNotifyEvent original = event;
+    event = [original, look](TObject *sender) {
+        look();
+        original(sender);
+    };
+}
+
+QList<QWidget *> visibleTopLevels()
+{
+    QList<QWidget *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            shown << widget;
+    return shown;
+}
+
+} // namespace
+
+// The two web links as the user meets them with the mouse.
+class LinksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pointerOnLinkMarksItAndLeavingRestores_data();
+    void pointerOnLinkMarksItAndLeavingRestores();
+    void movingBetweenLinksLeavesFirstBeforeMarkingSecond_data();
+    void movingBetweenLinksLeavesFirstBeforeMarkingSecond();
+    void deactivatedWindowKeepsMarkUntilPointerLeaves();
+    void deletingWindowUnderPointerRunsNoHandler();
+    void clickOpensAddress_data();
+    void clickOpensAddress();
+    void pressMovedOff_data();
+    void pressMovedOff();
+    void failedOpeningShowsNothing_data();
+    void failedOpeningShowsNothing();
+    void otherThreadsStillHeardWhileOpening();
+
+private:
+    BrowserStandIn browser_;
+};
+
+void LinksTest::init()
+{
+    browser_.opened.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser_, "open");
+    parkPointer();
+    startCalc();
+    QVERIFY(!Calc->childAt(background));
+    pointAt(background);
+    QVERIFY(isPlain(Calc->URLTarnel));
+    QVERIFY(isPlain(Calc->URLAMD));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void LinksTest::cleanup()
+{
+    parkPointer();
+    stopCalc();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    // A failed test must not hand a stuck cursor to the next one.
+    Screen->SetCursor(crDefault);
+}
+
+// How the pointer goes away from a marked link.
+enum class Departure { ToBackground, OutOfWindow, WindowCloses };
+
+void LinksTest::pointerOnLinkMarksItAndLeavingRestores_data()
+{
+    QTest::addColumn<Link>("link");
+    QTest::addColumn<Departure>("departure");
+
+    const std::pair<const char *, Link> links[]
+        = { { "maker", Link::Tarnel }, { "processor maker", Link::Amd } };
+    for (const auto &[name, link] : links) {
+        QTest::addRow("%s link, off onto the background", name) << link << Departure::ToBackground;
+        QTest::addRow("%s link, out of the window", name) << link << Departure::OutOfWindow;
+        QTest::addRow("%s link, window closed beneath it", name) << link << Departure::WindowCloses;
+    }
+}
+
+void LinksTest::pointerOnLinkMarksItAndLeavingRestores()
+{
+    QFETCH(Link, link);
+    QFETCH(Departure, departure);
+    TLabel *const target = label(link);
+    const QFont designed = target->font();
+    const QColor colour = target->palette().color(QPalette::WindowText);
+    const QRect bounds = target->geometry();
+    int enters = 0;
+    int leaves = 0;
+    before(target->OnMouseEnter, [&enters] { ++enters; });
+    before(target->OnMouseLeave, [&leaves] { ++leaves; });
+
+    pointAt(centreOf(target));
+    QCOMPARE(target->FontStyle(), TFontStyles { fsUnderline });
+    QCOMPARE(target->font().family(), designed.family());
+    QCOMPARE(target->font().pixelSize(), designed.pixelSize());
+    QCOMPARE(target->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(target->geometry(), bounds);
+    QVERIFY(isPlain(otherLabel(link)));
+    QCOMPARE(Screen->Cursor(), crHandPoint);
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    QCOMPARE(TCalcInspector::savedCursor(*Calc), crDefault);
+
+    switch (departure) {
+    case Departure::ToBackground:
+        pointAt(background);
+        break;
+    case Departure::OutOfWindow:
+        pointOutsideWindow();
+        break;
+    case Departure::WindowCloses:
+        Calc->close();
+        QTRY_VERIFY(isPlain(target));
+        break;
+    }
+    QVERIFY(isPlain(target));
+    QCOMPARE(target->font(), designed);
+    QCOMPARE(target->geometry(), bounds);
+    QCOMPARE(Screen->Cursor(), crDefault);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    // However the leave came about, Qt's own word on the pointer leaving, if it follows, does
+    // not run the handler again.
+    parkPointer();
+    QCOMPARE(enters, 1);
+    QCOMPARE(leaves, 1);
+}
+
+void LinksTest::movingBetweenLinksLeavesFirstBeforeMarkingSecond_data()
+{
+    QTest::addColumn<Link>("first");
+    QTest::addColumn<bool>("leaveWindow");
+
+    QTest::newRow("maker to processor maker, off onto the background") << Link::Tarnel << false;
+    QTest::newRow("processor maker to maker, off onto the background") << Link::Amd << false;
+    QTest::newRow("maker to processor maker, out of the window") << Link::Tarnel << true;
+    QTest::newRow("processor maker to maker, out of the window") << Link::Amd << true;
+}
+
+void LinksTest::movingBetweenLinksLeavesFirstBeforeMarkingSecond()
+{
+    QFETCH(Link, first);
+    QFETCH(bool, leaveWindow);
+    TLabel *const from = label(first);
+    TLabel *const to = otherLabel(first);
+
+    bool secondEntered = false;
+    bool firstPlainThen = false;
+    TCursor cursorThen = crHandPoint;
+    before(to->OnMouseEnter, [&] {
+        secondEntered = true;
+        firstPlainThen = isPlain(from);
+        cursorThen = Screen->Cursor();
+    });
+
+    pointAt(centreOf(from));
+    QVERIFY(!isPlain(from));
+    pointAt(centreOf(to));
+    QVERIFY(secondEntered);
+    QVERIFY(firstPlainThen);
+    QCOMPARE(cursorThen, crDefault);
+    QVERIFY(isPlain(from));
+    QCOMPARE(to->FontStyle(), TFontStyles { fsUnderline });
+    QCOMPARE(Screen->Cursor(), crHandPoint);
+
+    if (leaveWindow)
+        pointOutsideWindow();
+    else
+        pointAt(background);
+    QVERIFY(isPlain(from));
+    QVERIFY(isPlain(to));
+    QCOMPARE(Screen->Cursor(), crDefault);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void LinksTest::deactivatedWindowKeepsMarkUntilPointerLeaves()
+{
+    pointAt(centreOf(Calc->URLAMD));
+
+    // The pointer is still on the link while another window has the focus.
+    QWidget elsewhere;
+    elsewhere.setGeometry(10, 10, 80, 60);
+    QVERIFY(!elsewhere.frameGeometry().intersects(Calc->frameGeometry()));
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(!Calc->isActiveWindow());
+    QCOMPARE(Calc->URLAMD->FontStyle(), TFontStyles { fsUnderline });
+    QCOMPARE(Screen->Cursor(), crHandPoint);
+
+    pointAt(background);
+    QVERIFY(isPlain(Calc->URLAMD));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void LinksTest::deletingWindowUnderPointerRunsNoHandler()
+{
+    pointAt(centreOf(Calc->URLTarnel));
+    QVERIFY(!isPlain(Calc->URLTarnel));
+
+    QStringList ran;
+    for (TLabel *link : { Calc->URLTarnel, Calc->URLAMD }) {
+        before(link->OnMouseEnter, [&ran] { ran << QStringLiteral("enter"); });
+        before(link->OnMouseLeave, [&ran] { ran << QStringLiteral("leave"); });
+    }
+    stopCalc();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(ran, QStringList());
+}
+
+// What the user does on the link with the mouse buttons.
+enum class Gesture { Click, DoubleClick, RightClick };
+
+void LinksTest::clickOpensAddress_data()
+{
+    QTest::addColumn<Link>("link");
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<QStringList>("opened");
+
+    const QString maker = QStringLiteral("http://www.tarnel.example");
+    const QString processorMaker = QStringLiteral("http://www.amd.com");
+    QTest::newRow("maker, click") << Link::Tarnel << Gesture::Click << QStringList { maker };
+    QTest::newRow("processor maker, click")
+        << Link::Amd << Gesture::Click << QStringList { processorMaker };
+    QTest::newRow("maker, double click")
+        << Link::Tarnel << Gesture::DoubleClick << QStringList { maker };
+    QTest::newRow("processor maker, double click")
+        << Link::Amd << Gesture::DoubleClick << QStringList { processorMaker };
+    QTest::newRow("maker, right button") << Link::Tarnel << Gesture::RightClick << QStringList();
+}
+
+void LinksTest::clickOpensAddress()
+{
+    QFETCH(Link, link);
+    QFETCH(Gesture, gesture);
+    QFETCH(QStringList, opened);
+    TLabel *const target = label(link);
+    const QPoint on = centreOf(target);
+    QWindow *const window = Calc->windowHandle();
+
+    pointAt(on);
+    switch (gesture) {
+    case Gesture::Click:
+        QTest::mouseClick(window, Qt::LeftButton, {}, on);
+        break;
+    case Gesture::DoubleClick:
+        QTest::mouseDClick(window, Qt::LeftButton, {}, on);
+        break;
+    case Gesture::RightClick:
+        QTest::mouseClick(window, Qt::RightButton, {}, on);
+        break;
+    }
+    QCOMPARE(browser_.opened, opened);
+    // Each address is the one its label shows.
+    for (const QString &address : std::as_const(browser_.opened))
+        QCOMPARE(address, QStringLiteral("http://") + target->text());
+
+    // Opening changes nothing of the look; leaving does.
+    QCOMPARE(target->FontStyle(), TFontStyles { fsUnderline });
+    QCOMPARE(Screen->Cursor(), crHandPoint);
+    pointAt(background);
+    QVERIFY(isPlain(target));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Where a press on the maker's link goes before its release.
+enum class Release { OnBackground, OnOtherLink, BackOnLink };
+
+void LinksTest::pressMovedOff_data()
+{
+    QTest::addColumn<Release>("releasedAt");
+    QTest::addColumn<int>("opens");
+
+    QTest::newRow("released on the background") << Release::OnBackground << 0;
+    QTest::newRow("released on the other link") << Release::OnOtherLink << 0;
+    QTest::newRow("moved off and back, released on the link") << Release::BackOnLink << 1;
+}
+
+void LinksTest::pressMovedOff()
+{
+    QFETCH(Release, releasedAt);
+    QFETCH(int, opens);
+    TLabel *const link = Calc->URLTarnel;
+    const QPoint on = centreOf(link);
+    int enters = 0;
+    int leaves = 0;
+    before(link->OnMouseEnter, [&enters] { ++enters; });
+    before(link->OnMouseLeave, [&leaves] { ++leaves; });
+
+    pointAt(on);
+    press(on);
+    dragTo(on + QPoint(1, 0)); // a hand never holds quite still
+    dragTo(background);
+    // The pointer has left the link though the button is still down.
+    const bool plainWhileAway = isPlain(link);
+    const TCursor cursorWhileAway = Screen->Cursor();
+    const bool overriddenWhileAway = QGuiApplication::overrideCursor();
+
+    QPoint end = background;
+    if (releasedAt == Release::OnOtherLink)
+        end = centreOf(Calc->URLAMD);
+    else if (releasedAt == Release::BackOnLink)
+        end = on;
+    dragTo(end);
+    release(end);
+
+    QVERIFY(plainWhileAway);
+    QCOMPARE(cursorWhileAway, crDefault);
+    QVERIFY(!overriddenWhileAway);
+    QCOMPARE(browser_.opened.size(), opens);
+    // Whatever is under the pointer now is what is marked.
+    QCOMPARE(isPlain(link), releasedAt != Release::BackOnLink);
+    QCOMPARE(isPlain(Calc->URLAMD), releasedAt != Release::OnOtherLink);
+    QCOMPARE(Screen->Cursor(), releasedAt == Release::OnBackground ? crDefault : crHandPoint);
+
+    pointAt(background);
+    QVERIFY(isPlain(link));
+    QVERIFY(isPlain(Calc->URLAMD));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    // One enter and one leave for each time the pointer was on the link, though Qt itself
+    // reports the leave only at the release.
+    const int visits = releasedAt == Release::BackOnLink ? 2 : 1;
+    QCOMPARE(enters, visits);
+    QCOMPARE(leaves, visits);
+}
+
+void LinksTest::failedOpeningShowsNothing_data()
+{
+    QTest::addColumn<Link>("link");
+    QTest::addColumn<bool>("anyBrowser");
+
+    QTest::newRow("maker, no browser at all") << Link::Tarnel << false;
+    QTest::newRow("processor maker, no browser at all") << Link::Amd << false;
+    QTest::newRow("maker, browser declines") << Link::Tarnel << true;
+}
+
+void LinksTest::failedOpeningShowsNothing()
+{
+    QFETCH(Link, link);
+    QFETCH(bool, anyBrowser);
+    if (anyBrowser)
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser_, "decline");
+    else
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    // Nothing may be written either: the outcome is not examined.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+
+    TLabel *const target = label(link);
+    const QList<QWidget *> shownBefore = visibleTopLevels();
+    const QStringList results = resultTexts(*Calc);
+    pointAt(centreOf(target));
+    QTest::mouseClick(Calc->windowHandle(), Qt::LeftButton, {}, centreOf(target));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(visibleTopLevels(), shownBefore);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(Calc->isActiveWindow());
+    QCOMPARE(resultTexts(*Calc), results);
+    QCOMPARE(target->FontStyle(), TFontStyles { fsUnderline });
+    QVERIFY(browser_.opened.isEmpty());
+}
+
+void LinksTest::otherThreadsStillHeardWhileOpening()
+{
+    QDesktopServices::setUrlHandler(
+        QStringLiteral("http"), &browser_, "openWhileAnotherThreadWarns");
+    QTest::ignoreMessage(QtWarningMsg, "a word from another thread");
+    const QPoint on = centreOf(Calc->URLAMD);
+    pointAt(on);
+    QTest::mouseClick(Calc->windowHandle(), Qt::LeftButton, {}, on);
+    QCOMPARE(browser_.opened, QStringList { QStringLiteral("http://www.amd.com") });
+}
+
+int main(int argc, char **argv)
+{
+    LoadDecimalMark();
+    TApplication application;
+    application.SetTitle(QStringLiteral("Zentrova"));
+    LinksTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_links.moc"
