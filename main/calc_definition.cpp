@@ -1,6 +1,8 @@
 #include "main/calc.h"
 #include "main/form_definition.h"
 
+// One row a control, laid out for reading.
+// clang-format off
 namespace {
 
 using enum ControlKind;
@@ -108,3 +110,4 @@ const FormDefinition CalcDefinition = {
     .onShow = "FormShow",
     .controls = controls,
 };
+// clang-format on

@@ -33,8 +33,7 @@ constexpr std::size_t UnitSize = sizeof Unit - 1;
 // Sign, the 309 digits of the largest double, a 4-byte mark, two decimals and the unit.
 constexpr std::size_t MaxTextSize = 1 + 309 + 4 + 2 + UnitSize;
 
-struct Utf8Char
-{
+struct Utf8Char {
     char bytes[4];
     std::size_t size;
 };
