@@ -1,17 +1,34 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QBasicTimer>
+#include <functional>
 
-// One arrow button of a spin edit. It never takes the focus. Held down it repeats: the first
-// repeat after 400 ms, then every 100 ms, while the pointer stays on it; a release on it adds
-// one more step.
+// One arrow button of a spin edit. It never takes the focus. Each step is one call of OnStep:
+// held down, the button steps 400 ms after the press and then every 100 ms while the pointer
+// stays on it, and once more when released on it. Moving the pointer off pauses the steps and
+// moving back resumes them; a release off the button adds none.
 class SpinButton : public QAbstractButton {
 public:
     SpinButton(Qt::ArrowType arrow, QWidget *parent);
 
+    static constexpr int FirstRepeatDelay = 400; // ms
+    static constexpr int RepeatInterval = 100; // ms
+
+    std::function<void()> OnStep;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void step();
+    void stopRepeating();
+
     Qt::ArrowType arrow_;
+    QBasicTimer repeat_;
 };

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int buttonWidth = 15;
 
+// Typed characters that go into the text: digits, signs, the decimal mark and the control
+// characters but Enter. Everything else is refused with the beep.
 bool isAdmitted(char32_t c)
 {
     if (c == U'\r')
@@ -26,8 +28,26 @@ bool isAdmitted(char32_t c)
 bool allAdmitted(const QString &text)
 {
     const auto characters = text.toUcs4();
-    return std::all_of(characters.begin(), characters.end(),
-        [](char32_t c) { return isAdmitted(c); });
+    return std::all_of(characters.begin(), characters.end(), isAdmitted);
+}
+
+// Whether the line edit would put the key's text into its text, by its own rule: Ctrl and
+// Ctrl+Shift combinations are commands, except for formatting characters; otherwise anything
+// printable is typed. Keys that type nothing (movement, Backspace, Delete, the shortcuts) are
+// the control characters of the filter and pass.
+bool typesText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || first.isHighSurrogate();
 }
 
 } // namespace
@@ -41,15 +61,10 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     setInputMethodHints(Qt::ImhPreferNumbers);
     connect(this, &QLineEdit::textChanged, this, &TSpinEdit::textChangedHere);
 
-    for (SpinButton *button : { up_, down_ }) {
-        const int direction = button == up_ ? 1 : -1;
-        // A press on a button brings the focus here, never takes it away.
-        connect(button, &QAbstractButton::pressed, this, [this] {
-            if (!hasFocus())
-                setFocus(Qt::OtherFocusReason);
-        });
-        connect(button, &QAbstractButton::clicked, this, [this, direction] { step(direction); });
-    }
+    up_->OnStep = [this] { step(1); };
+    down_->OnStep = [this] { step(-1); };
+    for (SpinButton *button : { up_, down_ })
+        connect(button, &QAbstractButton::pressed, this, &TSpinEdit::buttonPressed);
 }
 
 std::int32_t TSpinEdit::Value() const
@@ -83,62 +98,104 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Up:
-        step(1);
-        event->accept();
-        return;
     case Qt::Key_Down:
-        step(-1);
+        // Every press and every repetition of a held key is one step.
+        step(event->key() == Qt::Key_Up ? 1 : -1);
         event->accept();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter neither accepts nor repairs the text; only leaving does.
         MessageBeep();
         event->accept();
-        return;
-    case Qt::Key_Delete:
-        QLineEdit::keyPressEvent(event);
         return;
     default:
         break;
     }
 
-    // Cut, copy, paste, undo and the like are control characters, which pass.
-    if (event->text().isEmpty() || (event->modifiers() & Qt::ControlModifier)
-        || allAdmitted(event->text())) {
-        QLineEdit::keyPressEvent(event);
+    if (typesText(*event) && !allAdmitted(event->text())) {
+        MessageBeep();
+        event->accept();
         return;
     }
-    MessageBeep();
-    event->accept();
+    QLineEdit::keyPressEvent(event);
 }
 
 void TSpinEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    // Text composed by an input method is typed text: the same filter applies.
-    if (!event->commitString().isEmpty() && !allAdmitted(event->commitString())) {
-        MessageBeep();
-        QInputMethodEvent refused;
-        QLineEdit::inputMethodEvent(&refused);
+    // A composed text is typed text, one character after the other: each refused character
+    // beeps and the others go in.
+    const QString commit = event->commitString();
+    QString admitted;
+    int refused = 0;
+    for (const char32_t c : commit.toUcs4()) {
+        if (!isAdmitted(c))
+            ++refused;
+        else if (c >= 32) // control characters are commands, never text
+            admitted += QString::fromUcs4(&c, 1);
+    }
+    if (admitted == commit) {
+        QLineEdit::inputMethodEvent(event);
         return;
     }
-    QLineEdit::inputMethodEvent(event);
+    for (int i = 0; i < refused; ++i)
+        MessageBeep();
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(admitted, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
+}
+
+void TSpinEdit::mousePressEvent(QMouseEvent *event)
+{
+    // A press into the text places the caret, even when it brought the focus.
+    focusedByPress_ = false;
+    QLineEdit::mousePressEvent(event);
+}
+
+void TSpinEdit::buttonPressed()
+{
+    // A press on an arrow button brings the focus here, with the whole text selected, and
+    // never takes it away. Qt gives the focus to this edit, the buttons' parent, before the
+    // press reaches the button.
+    if (focusedByPress_) {
+        focusedByPress_ = false;
+        selectAll();
+    } else if (!hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TSpinEdit::focusInEvent(QFocusEvent *event)
 {
-    const Qt::FocusReason reason = event->reason();
-    const bool firstActivation = reason == Qt::ActiveWindowFocusReason && !focusedBefore_;
-    focusedBefore_ = true;
     QLineEdit::focusInEvent(event);
-    if (firstActivation || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason)
+    const bool firstActivation = !activated_;
+    activated_ = true;
+    focusedByPress_ = false;
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+        // The press decides: into the text, or on an arrow button.
+        focusedByPress_ = true;
+        break;
+    case Qt::ActiveWindowFocusReason:
+        // Coming back from another application is no entering; the first activation is.
+        if (firstActivation)
+            selectAll();
+        break;
+    case Qt::PopupFocusReason:
+        // Back from a popup, such as this edit's own context menu.
+        break;
+    default:
         selectAll();
+        break;
+    }
 }
 
 void TSpinEdit::focusOutEvent(QFocusEvent *event)
 {
-    // Only a move to another control of this window is leaving; the new control gets its
-    // focus-in event after this one returns.
+    focusedByPress_ = false;
+    // Only a move to another control of this window is leaving. Qt has already made that
+    // control the focus widget, but sends it its focus-in only after this returns.
     const QWidget *next = QApplication::focusWidget();
     const Qt::FocusReason reason = event->reason();
     const bool leaving = next && next != this && next->window() == window()

@@ -36,6 +36,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -43,10 +44,12 @@ protected:
 private:
     void textChangedHere(const QString &text);
     void step(int direction);
+    void buttonPressed();
     void placeButtons();
 
     SpinButton *up_;
     SpinButton *down_;
     QString shownText_;
-    bool focusedBefore_ = false;
+    bool activated_ = false;
+    bool focusedByPress_ = false;
 };
