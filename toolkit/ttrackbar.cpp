@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 TTrackBar::TTrackBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
@@ -9,20 +11,64 @@ TTrackBar::TTrackBar(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setTickPosition(QSlider::TicksBelow);
     connect(this, &QSlider::valueChanged, this, [this] { FireEvent(OnChange, this); });
+    connect(this, &QSlider::actionTriggered, this, [this] { ++actions_; });
+}
+
+template <class Handling> void TTrackBar::notifying(Handling handling)
+{
+    const int before = value();
+    actions_ = 0;
+    handling();
+    if (actions_ > 0 && value() == before)
+        FireEvent(OnChange, this);
 }
 
 void TTrackBar::keyPressEvent(QKeyEvent *event)
 {
-    const int before = value();
-    QSlider::keyPressEvent(event);
-    // A step against an end still notifies.
-    if (event->isAccepted() && value() == before)
-        FireEvent(OnChange, this);
+    notifying([&] { QSlider::keyPressEvent(event); });
+}
+
+void TTrackBar::timerEvent(QTimerEvent *event)
+{
+    // The repeated page steps of a held press.
+    notifying([&] { QSlider::timerEvent(event); });
+}
+
+void TTrackBar::mousePressEvent(QMouseEvent *event)
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QPoint at = event->position().toPoint();
+    const QRect groove
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    notifying([&] {
+        if (handle.contains(at) || groove.contains(at)) {
+            QSlider::mousePressEvent(event);
+            return;
+        }
+        // Beside the drawn channel, among the ticks for instance: the same as on the channel.
+        QMouseEvent onChannel(event->type(), QPointF(at.x(), groove.center().y()),
+            event->scenePosition(), event->globalPosition(), event->button(), event->buttons(),
+            event->modifiers(), event->pointingDevice());
+        QSlider::mousePressEvent(&onChannel);
+        event->setAccepted(onChannel.isAccepted());
+    });
+    pressed_ = pressed_ || event->isAccepted();
+}
+
+void TTrackBar::mouseMoveEvent(QMouseEvent *event)
+{
+    notifying([&] { QSlider::mouseMoveEvent(event); });
 }
 
 void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
 {
     QSlider::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    // The end of a drag or of a press beside the thumb, once every button is up.
+    if (pressed_ && event->buttons() == Qt::NoButton) {
+        pressed_ = false;
         FireEvent(OnChange, this);
+    }
 }

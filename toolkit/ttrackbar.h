@@ -4,9 +4,13 @@
 
 #include <QSlider>
 
-// A horizontal slider. Writing Position clamps and raises OnChange only when the thumb moves;
-// every scroll notification of the user (keys, presses in the channel, dragging, the end of a
-// drag) raises OnChange, also when the position stays.
+// A horizontal slider. Writing Position clamps and raises OnChange only when the thumb moves.
+// What the user does arrives as scroll notifications (a key, a page step of a press beside the
+// thumb and each of its repeats, each new position of a drag, the end of a press or drag), and
+// each raises OnChange once the thumb stands at its new place, also when it has not moved.
+// A press anywhere beside the thumb, not only on the drawn channel, pages toward it. The wheel
+// reaches the track bar without the focus, while the edit may hold a pending text, so only a
+// move of the thumb by the wheel raises OnChange.
 class TTrackBar : public QSlider {
 public:
     explicit TTrackBar(QWidget *parent);
@@ -18,5 +22,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    // Runs Qt's handling of a user event and raises OnChange for its notification if the
+    // thumb did not move (a move has raised it already).
+    template <class Handling> void notifying(Handling handling);
+
+    int actions_ = 0;
+    bool pressed_ = false;
 };
