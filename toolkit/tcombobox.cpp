@@ -2,14 +2,50 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyleFactory>
+
+namespace {
+
+// Some styles, Fusion among them, open a non-editable list as a menu over the current item
+// showing every item, and ignore the number of visible items. The lists open below themselves.
+class ListStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+        QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for all lists, on a fresh instance of the application's style, which the proxy owns.
+QStyle *listStyle()
+{
+    static QPointer<QStyle> shared;
+    if (!shared) {
+        shared = new ListStyle(QStyleFactory::create(QApplication::style()->name()));
+        shared->setParent(qApp);
+    }
+    return shared;
+}
+
+} // namespace
 
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
+    setStyle(listStyle());
     setMaxVisibleItems(8);
+    // Qt reports the user's selections, and only those, as activated: from the opened list,
+    // and from the keys and the wheel only when the selection moves.
     connect(this, &QComboBox::activated, this, [this] { FireEvent(OnChange, this); });
 }
 
@@ -21,24 +57,40 @@ void TComboBox::SetItemIndex(int index)
 
 void TComboBox::keyPressEvent(QKeyEvent *event)
 {
+    // Left and Right select like Up and Down.
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QKeyEvent vertical(event->type(), event->key() == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
+            event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
+        QComboBox::keyPressEvent(&vertical);
+        event->setAccepted(vertical.isAccepted());
+        return;
+    }
+
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint()
+    const bool printable = !typed.isEmpty() && typed.front().isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // Space opens the list, as Qt does.
     if (!printable || typed == QLatin1String(" ")) {
         QComboBox::keyPressEvent(event);
         return;
     }
     event->accept();
-    typeAhead(typed);
+    typeAhead(typed, event->timestamp());
 }
 
-void TComboBox::typeAhead(const QString &typed)
+void TComboBox::typeAhead(const QString &typed, quint64 time)
 {
-    if (!lastTyped_.isValid() || lastTyped_.elapsed() >= QApplication::keyboardInputInterval())
+    // Step 1: the times are those at which the keys were typed, not when they are handled, so
+    // that a busy moment does not split a prefix.
+    const quint64 interval = quint64(QApplication::keyboardInputInterval());
+    const bool continues = lastTyped_ && time >= *lastTyped_ && time - *lastTyped_ < interval;
+    if (!continues)
         prefix_.clear();
-    lastTyped_.start();
+    lastTyped_ = time;
     prefix_ += typed;
 
+    // Step 2: the first item in list order; nothing when none begins with the prefix.
     for (int row = 0; row < count(); ++row) {
         if (itemText(row).startsWith(prefix_, Qt::CaseInsensitive)) {
             if (row != currentIndex()) {

@@ -3,10 +3,11 @@
 #include "toolkit/tobject.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <optional>
 
-// A drop-down list from which the user picks; no free text. OnChange follows the user's
-// selections only (mouse, arrow keys, typing), never the program's.
+// A drop-down list from which the user picks; no free text. It opens below itself with eight
+// items and a scroll bar. OnChange follows the user's selections only (mouse in the opened list,
+// the wheel, arrow keys, Home, End, Page Up and Page Down, typing), never the program's.
 class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget *parent);
@@ -21,9 +22,9 @@ protected:
 
 private:
     // Typing selects the first item, in list order, that begins with what was typed; a pause
-    // of the keyboard input interval starts a new prefix.
-    void typeAhead(const QString &typed);
+    // of the keyboard input interval between two keys starts a new prefix.
+    void typeAhead(const QString &typed, quint64 time);
 
     QString prefix_;
-    QElapsedTimer lastTyped_;
+    std::optional<quint64> lastTyped_;
 };
