@@ -57,22 +57,46 @@ void TComboBox::SetItemIndex(int index)
 
 void TComboBox::keyPressEvent(QKeyEvent *event)
 {
-    // Left and Right select like Up and Down.
-    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Left and Right select like Up and Down.
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+            event->ignore();
+            return;
+        }
         QKeyEvent vertical(event->type(), event->key() == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
             event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
         QComboBox::keyPressEvent(&vertical);
         event->setAccepted(vertical.isAccepted());
         return;
     }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_F4:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // Moving the selection, opening the list (Space too) and the keys it leaves alone.
+        QComboBox::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
 
+    // Every other key either types a character or does nothing here: Qt's own search, which
+    // answers any key with a text, Ctrl combinations included, must not run beside ours.
     const QString typed = event->text();
     const bool printable = !typed.isEmpty() && typed.front().isPrint()
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    // Space opens the list, as Qt does.
-    if (!printable || typed == QLatin1String(" ")) {
-        QComboBox::keyPressEvent(event);
+    if (!printable) {
+        event->ignore();
         return;
     }
     event->accept();
