@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QWindow>
@@ -134,6 +135,15 @@ public:
     int minimum = 0;
     int maximum = 0;
 };
+
+// The pointer passing over a control with no button held, delivered straight to it (Qt Test
+// would move the application's cursor instead, which the test platform routes by itself).
+inline void hover(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
 
 // A turn of the wheel over a control, delivered through its window like the system's, so
 // that it goes to the control under the pointer whichever control has the focus.

@@ -823,6 +823,10 @@ void InputTest::lists_data()
         << "Multi" << key(Qt::Key_Down) + key(Qt::Key_Down) + key(Qt::Key_Down) << 0 << 33 << 3;
     QTest::newRow("Multi, wheel toward the user") << "Multi" << QTestEventList() << -1 << 31 << 1;
     QTest::newRow("Multi, wheel away") << "Multi" << QTestEventList() << 1 << 29 << 1;
+    QTest::newRow("Multi, Ctrl+1 types nothing")
+        << "Multi" << key(Qt::Key_1, Qt::ControlModifier) << 0 << 30 << 0;
+    QTest::newRow("Multi, Alt+Right does nothing")
+        << "Multi" << key(Qt::Key_Right, Qt::AltModifier) << 0 << 30 << 0;
     QTest::newRow("MaxMem, Down") << "MaxMem" << key(Qt::Key_Down) << 0 << 1 << 1;
     QTest::newRow("MaxMem, Up at the first item") << "MaxMem" << key(Qt::Key_Up) << 0 << 0 << 0;
     QTest::newRow("MaxMem, Home at the first item")
@@ -890,9 +894,11 @@ void InputTest::listSelectionWithTheMouse()
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView *view = box->view();
     QTRY_VERIFY(view->isVisible());
+    // The opened list lays its items out and scrolls in posted events.
+    QCoreApplication::processEvents();
     const QRect item = view->visualRect(view->model()->index(index, 0));
     QVERIFY(view->viewport()->rect().contains(item));
-    QTest::mouseMove(view->viewport(), item.center());
+    hover(view->viewport(), item.center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(QApplication::focusWidget(), box);
@@ -921,6 +927,7 @@ void InputTest::listOpensWithEightItems()
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView *view = box->view();
     QTRY_VERIFY(view->isVisible());
+    QCoreApplication::processEvents();
     int shown = 0;
     for (int row = 0; row < box->count(); ++row)
         if (view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))))
