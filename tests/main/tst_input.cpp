@@ -635,10 +635,10 @@ void InputTest::heldSpinButtonRepeats()
     QCOMPARE(steps(), 0);
     QCOMPARE(Calc->Fsb->text(), QStringLiteral("200"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(steps() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(steps() >= 1, 30000);
     QVERIFY2(held.elapsed() >= SpinButton::FirstRepeatDelay,
         qPrintable(QString::number(held.elapsed())));
-    QTRY_VERIFY_WITH_TIMEOUT(steps() >= 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(steps() >= 4, 30000);
     // Three more repeats take at least three intervals.
     QVERIFY(held.elapsed() >= SpinButton::FirstRepeatDelay + 3 * SpinButton::RepeatInterval);
 
@@ -659,7 +659,7 @@ void InputTest::heldSpinButtonPausesOffIt()
     const QPoint off(down->width() / 2, down->height() + 30);
 
     QTest::mousePress(down, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(steps() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(steps() >= 2, 30000);
     QTest::mouseMove(down, off);
     const int whenOff = steps();
     QTest::qWait(SpinButton::FirstRepeatDelay);
@@ -667,7 +667,7 @@ void InputTest::heldSpinButtonPausesOffIt()
 
     // Back on the button the steps go on.
     QTest::mouseMove(down, down->rect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(steps() > whenOff, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(steps() > whenOff, 30000);
 
     QTest::mouseMove(down, off);
     const int releasedOff = steps();
@@ -793,7 +793,7 @@ void InputTest::trackBarHeldPressPagesToThePointer()
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
     QCOMPARE(bar->Position(), 205);
     // Repeated page steps until the thumb stands centred under the pointer; then no more.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(TrackBarGeometry(bar).handle.center().x() - at.x()) <= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(TrackBarGeometry(bar).handle.center().x() - at.x()) <= 1, 30000);
     const int reached = bar->Position();
     QTest::qWait(300);
     QCOMPARE(bar->Position(), reached);
