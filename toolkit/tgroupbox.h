@@ -2,12 +2,13 @@
 
 #include <QGroupBox>
 
-// A framed group with its caption at the top left; it never takes the focus itself.
+// A group with its caption at the top left over an etched frame. It never takes the focus
+// itself. It paints its own frame: the style's group box comes from a picture, and loading that
+// picture starts Qt's image plugins.
 class TGroupBox : public QGroupBox {
 public:
-    explicit TGroupBox(QWidget *parent)
-        : QGroupBox(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-    }
+    explicit TGroupBox(QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
