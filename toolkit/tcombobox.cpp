@@ -42,11 +42,19 @@ TComboBox::TComboBox(QWidget *parent)
 {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
-    setStyle(listStyle());
     setMaxVisibleItems(8);
     // Qt reports the user's selections, and only those, as activated: from the opened list,
     // and from the keys and the wheel only when the selection moves.
     connect(this, &QComboBox::activated, this, [this] { FireEvent(OnChange, this); });
+}
+
+void TComboBox::showPopup()
+{
+    // Taken on at the first opening rather than at start-up, where a second style would cost
+    // time before the window first shows.
+    if (style() != listStyle())
+        setStyle(listStyle());
+    QComboBox::showPopup();
 }
 
 void TComboBox::SetItemIndex(int index)

@@ -17,6 +17,8 @@ public:
 
     TNotifyEvent OnChange;
 
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
