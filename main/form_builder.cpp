@@ -4,7 +4,9 @@
 #include "main/form_definition.h"
 #include "toolkit/bitmap.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHash>
 #include <algorithm>
 #include <stdexcept>
@@ -97,12 +99,17 @@ QString text(std::string_view s)
 
 QFont designedFont(const FormDefinition &definition)
 {
+    // The first face that is installed. Naming one that is missing makes the font system look
+    // for aliases of it, which costs start-up time.
+    const QStringList installed = QFontDatabase::families();
+    QString face;
+    for (std::string_view family : definition.fontFamilies) {
+        face = text(family);
+        if (installed.contains(face, Qt::CaseInsensitive))
+            break;
+    }
     QFont font;
-    QStringList families;
-    for (std::string_view family : definition.fontFamilies)
-        if (!family.empty())
-            families << text(family);
-    font.setFamilies(families);
+    font.setFamily(face);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(definition.fontPixelHeight);
     return font;
@@ -225,6 +232,9 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
     form.setObjectName(text(definition.name));
     form.setWindowTitle(text(definition.caption));
     const QFont windowFont = designedFont(definition);
+    // Also the application's: an edit lays out its empty text in that font while it is being
+    // built, before it takes its parent's, and a face loaded only for that costs start-up time.
+    QApplication::setFont(windowFont);
     form.setFont(windowFont);
     form.SetDesignedBounds(
         definition.left, definition.top, definition.clientWidth, definition.clientHeight);
