@@ -1,11 +1,14 @@
-// Saves a PNG picture of the Zentrova window as it shows on an X display, then asks the
-// window to close as its close button would, so that the program ends its ordinary way.
+// Runs the calculator on a virtual X server of its own, saves a PNG picture of its window,
+// then asks the window to close as its close button would, so that the program ends its
+// ordinary way, and checks that it ended with status 0. Prints the picture's path.
 //
-//   window_picture [--display :N] [--timeout SECONDS] FILE.png
+//   window_picture [--timeout SECONDS] PROGRAM FILE.png
 //
-// Waits for the window to be mapped (it may already be) and drawn, at most the timeout (30 s
-// by default). Exit status 0 once the picture is saved and the window asked to close.
+// Every wait is bounded by the timeout (30 s by default); the server and the program never
+// outlive the tool.
 
+#include "tools/session/child_process.h"
+#include "tools/session/virtual_x_server.h"
 #include "tools/session/x_client.h"
 
 #include <QImage>
@@ -17,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,7 +30,7 @@ constexpr char windowTitle[] = "Zentrova";
 
 int usage()
 {
-    std::fputs("usage: window_picture [--display :N] [--timeout SECONDS] FILE.png\n", stderr);
+    std::fputs("usage: window_picture [--timeout SECONDS] PROGRAM FILE.png\n", stderr);
     return 2;
 }
 
@@ -56,56 +60,58 @@ std::vector<std::uint32_t> drawnWindow(
 
 int main(int argc, char **argv)
 {
-    std::string display;
     int timeoutSeconds = 30;
-    std::string file;
+    std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--display" && i + 1 < argc) {
-            display = argv[++i];
-        } else if (argument == "--timeout" && i + 1 < argc) {
+        if (argument == "--timeout" && i + 1 < argc) {
             const std::string_view value = argv[++i];
             const auto [end, error]
                 = std::from_chars(value.data(), value.data() + value.size(), timeoutSeconds);
             if (error != std::errc() || end != value.data() + value.size() || timeoutSeconds <= 0)
                 return usage();
-        } else if (argument == "--") {
-            if (i + 2 != argc)
-                return usage();
-            file = argv[++i];
-        } else if (argument.starts_with("-") || !file.empty()) {
+        } else if (argument.starts_with("-")) {
             return usage();
         } else {
-            file = argument;
+            operands.emplace_back(argument);
         }
     }
-    if (file.empty())
+    if (operands.size() != 2)
         return usage();
+    const std::string &program = operands[0];
+    const std::string &file = operands[1];
 
     try {
         const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
-        XClient x(display);
+        const VirtualXServer server;
+        XClient x(server.display(), server.cookie());
         x.watchTopLevels();
-        std::optional<xcb_window_t> window = x.findWindow(windowTitle);
-        if (!window) {
-            const auto mapped = x.waitForMap(deadline, windowTitle);
-            if (!mapped)
-                throw std::runtime_error("no window titled Zentrova appeared in time");
-            window = mapped->window;
-        }
+        ChildProcess calculator(program, {}, server.clientEnvironment());
+        const auto mapped
+            = x.waitForMap(deadline, windowTitle, [&calculator] { return !calculator.running(); });
+        if (!mapped)
+            throw std::runtime_error(calculator.running() ? "no window appeared in time"
+                                                          : "the program ended without a window");
 
         XClient::Rect area;
-        std::vector<std::uint32_t> pixels = drawnWindow(x, *window, area, deadline);
+        std::vector<std::uint32_t> pixels = drawnWindow(x, mapped->window, area, deadline);
         const QImage picture(reinterpret_cast<const uchar *>(pixels.data()), area.width,
             area.height, area.width * 4, QImage::Format_RGB32);
         if (!picture.save(QString::fromLocal8Bit(file.c_str()), "PNG"))
             throw std::runtime_error("cannot write " + file);
 
-        if (!x.closePolitely(*window))
+        if (!x.closePolitely(mapped->window))
             throw std::runtime_error("the window does not take a request to close");
+        const auto status = calculator.waitForExit(deadline);
+        if (!status)
+            throw std::runtime_error("the program did not end after its window was closed");
+        if (!status->exited || status->code != 0)
+            throw std::runtime_error(
+                "the program ended with status " + std::to_string(status->code));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "window_picture: %s\n", error.what());
         return 1;
     }
+    std::puts(file.c_str());
     return 0;
 }
