@@ -17,6 +17,8 @@ struct FormDefinition;
 // The calculator window. Its controls and handlers carry the names the window was designed
 // with; the window is built from its definition table (calc_definition.cpp).
 class TCalc : public TForm {
+    Q_OBJECT
+
 public:
     TCalc();
 

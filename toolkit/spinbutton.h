@@ -9,6 +9,8 @@
 // stays on it, and once more when released on it. Moving the pointer off pauses the steps and
 // moving back resumes them; a release off the button adds none.
 class SpinButton : public QAbstractButton {
+    Q_OBJECT
+
 public:
     SpinButton(Qt::ArrowType arrow, QWidget *parent);
 

@@ -10,6 +10,8 @@ class TForm;
 // the resource pair :/icon-16.bmp and :/icon-32.bmp. It takes no
 // command line: Qt is handed the program name alone, so no argument can change its behaviour.
 class TApplication : public QApplication {
+    Q_OBJECT
+
 public:
     TApplication();
     ~TApplication() override;

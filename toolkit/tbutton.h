@@ -7,6 +7,8 @@
 // A push button that is neither default nor cancel button: Enter and Space press it only
 // while it has the focus.
 class TButton : public QPushButton {
+    Q_OBJECT
+
 public:
     explicit TButton(QWidget *parent);
 

@@ -9,6 +9,8 @@
 // items and a scroll bar. OnChange follows the user's selections only (mouse in the opened list,
 // the wheel, arrow keys, Home, End, Page Up and Page Down, typing), never the program's.
 class TComboBox : public QComboBox {
+    Q_OBJECT
+
 public:
     explicit TComboBox(QWidget *parent);
 

@@ -7,6 +7,8 @@
 // A fixed-size top-level window: caption, system menu and close button only, opened at its
 // designed place. Escape does nothing here; closing the main window ends the program.
 class TForm : public QWidget {
+    Q_OBJECT
+
 public:
     TForm();
 

@@ -6,6 +6,8 @@
 // itself. It paints its own frame: the style's group box comes from a picture, and loading that
 // picture starts Qt's image plugins.
 class TGroupBox : public QGroupBox {
+    Q_OBJECT
+
 public:
     explicit TGroupBox(QWidget *parent);
 

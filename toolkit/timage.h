@@ -5,6 +5,8 @@
 
 // A picture drawn opaque and unscaled at its top-left corner. It ignores the mouse.
 class TImage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TImage(QWidget *parent);
 

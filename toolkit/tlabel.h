@@ -14,6 +14,8 @@ using TFontStyles = unsigned;
 // starting with OnMouseEnter; they follow the pointer also while a button is held, and a label
 // hidden with the pointer on it gets its OnMouseLeave.
 class TLabel : public QLabel {
+    Q_OBJECT
+
 public:
     explicit TLabel(QWidget *parent);
 

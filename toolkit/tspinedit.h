@@ -15,6 +15,8 @@ class SpinButton;
 // text does not, only the length limit. Leaving for another control of the window runs
 // OnExit and then clamps; switching to another application is not leaving.
 class TSpinEdit : public QLineEdit {
+    Q_OBJECT
+
 public:
     explicit TSpinEdit(QWidget *parent);
 

@@ -12,6 +12,8 @@
 // reaches the track bar without the focus, while the edit may hold a pending text, so only a
 // move of the thumb by the wheel raises OnChange.
 class TTrackBar : public QSlider {
+    Q_OBJECT
+
 public:
     explicit TTrackBar(QWidget *parent);
 
