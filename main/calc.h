@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-struct FormDefinition;
-
 // The calculator window. Its controls and handlers carry the names the window was designed
 // with; the window is built from its definition table (calc_definition.cpp).
 class TCalc : public TForm {
@@ -66,7 +64,6 @@ public:
 
 private:
     friend struct TCalcInspector; // read-only access for the window's tests
-    friend void BuildForm(TCalc &form, const FormDefinition &definition);
 
     void Calculate();
 

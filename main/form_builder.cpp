@@ -7,90 +7,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QHash>
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 namespace {
-
-template <class Control> using Member = Control *TCalc::*;
-using ControlMember = std::variant<Member<TImage>, Member<TLabel>, Member<TButton>,
-    Member<TGroupBox>, Member<TComboBox>, Member<TSpinEdit>, Member<TTrackBar>>;
-using Handler = void (TCalc::*)(TObject *);
-
-// The published names of the window class, as its definition refers to them.
-struct NamedMember {
-    std::string_view name;
-    ControlMember member;
-};
-const NamedMember controlMembers[] = {
-    { "CalcExit", &TCalc::CalcExit },
-    { "ImageAMD", &TCalc::ImageAMD },
-    { "ImageTarnel", &TCalc::ImageTarnel },
-    { "URLTarnel", &TCalc::URLTarnel },
-    { "URLAMD", &TCalc::URLAMD },
-    { "GroupBoxLeft", &TCalc::GroupBoxLeft },
-    { "LabelFsb", &TCalc::LabelFsb },
-    { "Fsb", &TCalc::Fsb },
-    { "LabelMHz1", &TCalc::LabelMHz1 },
-    { "LabelMulti", &TCalc::LabelMulti },
-    { "Multi", &TCalc::Multi },
-    { "LabelMaxMem", &TCalc::LabelMaxMem },
-    { "MaxMem", &TCalc::MaxMem },
-    { "LabelMHz2", &TCalc::LabelMHz2 },
-    { "GroupBoxRight", &TCalc::GroupBoxRight },
-    { "LabelMem", &TCalc::LabelMem },
-    { "Mem", &TCalc::Mem },
-    { "Divider", &TCalc::Divider },
-    { "LabelDivider", &TCalc::LabelDivider },
-    { "LabelCPU", &TCalc::LabelCPU },
-    { "Cpu", &TCalc::Cpu },
-    { "LDT", &TCalc::LDT },
-    { "LabelLDT", &TCalc::LabelLDT },
-    { "LabelHT", &TCalc::LabelHT },
-    { "HT", &TCalc::HT },
-    { "TrackBarFSB", &TCalc::TrackBarFSB },
-};
-
-struct NamedHandler {
-    std::string_view name;
-    Handler handler;
-};
-const NamedHandler handlers[] = {
-    { "CalcExitClick", &TCalc::CalcExitClick },
-    { "FsbChange", &TCalc::FsbChange },
-    { "MaxMemChange", &TCalc::MaxMemChange },
-    { "MultiChange", &TCalc::MultiChange },
-    { "FormCreate", &TCalc::FormCreate },
-    { "FormShow", &TCalc::FormShow },
-    { "URLTarnelMouseEnter", &TCalc::URLTarnelMouseEnter },
-    { "URLTarnelMouseLeave", &TCalc::URLTarnelMouseLeave },
-    { "URLAMDMouseEnter", &TCalc::URLAMDMouseEnter },
-    { "URLAMDMouseLeave", &TCalc::URLAMDMouseLeave },
-    { "URLTarnelClick", &TCalc::URLTarnelClick },
-    { "URLAMDClick", &TCalc::URLAMDClick },
-    { "TrackBarFSBChange", &TCalc::TrackBarFSBChange },
-    { "FsbExit", &TCalc::FsbExit },
-};
-
-// A definition that names something the class does not have is a programming error, found by
-// the first start.
-[[noreturn]] void undefined(std::string_view what, std::string_view name)
-{
-    throw std::logic_error(std::string(what) + " " + std::string(name) + " is not defined");
-}
-
-TNotifyEvent bind(TCalc &form, std::string_view name)
-{
-    const auto found = std::find_if(std::begin(handlers), std::end(handlers),
-        [name](const NamedHandler &h) { return h.name == name; });
-    if (found == std::end(handlers))
-        undefined("handler", name);
-    const Handler handler = found->handler;
-    return [&form, handler](TObject *sender) { (form.*handler)(sender); };
-}
 
 QString text(std::string_view s)
 {
@@ -115,117 +38,143 @@ QFont designedFont(const FormDefinition &definition)
     return font;
 }
 
-template <class Control> Control *place(TCalc &form, const ControlMember &member, QWidget *parent)
+void configure(TImage *image, const ControlDefinition &row, const QFont &)
 {
-    const auto *slot = std::get_if<Member<Control>>(&member);
-    if (!slot)
-        throw std::logic_error("a control's kind differs from its member's");
-    auto *control = new Control(parent);
-    form.*(*slot) = control;
-    return control;
+    QFile file(text(row.picture));
+    if (file.open(QIODevice::ReadOnly))
+        image->SetPicture(LoadBitmap(file.readAll()));
 }
 
-QWidget *create(TCalc &form, const ControlDefinition &row, const ControlMember &member,
-    QWidget *parent, const QFont &windowFont)
+void configure(TLabel *label, const ControlDefinition &row, const QFont &windowFont)
 {
-    switch (row.kind) {
-    case ControlKind::Image: {
-        auto *image = place<TImage>(form, member, parent);
-        QFile file(text(row.picture));
-        if (file.open(QIODevice::ReadOnly))
-            image->SetPicture(LoadBitmap(file.readAll()));
-        return image;
+    if (row.font != FontKind::Parent) {
+        QFont own = windowFont;
+        own.setBold(row.font == FontKind::Bold);
+        label->setFont(own);
     }
-    case ControlKind::Label: {
-        auto *label = place<TLabel>(form, member, parent);
-        if (row.font != FontKind::Parent) {
-            QFont own = windowFont;
-            own.setBold(row.font == FontKind::Bold);
-            label->setFont(own);
-        }
-        if (row.font == FontKind::Link) {
-            QPalette blue = label->palette();
-            blue.setColor(QPalette::WindowText, Qt::blue);
-            label->setPalette(blue);
-        }
-        label->setText(text(row.caption));
-        return label;
+    if (row.font == FontKind::Link) {
+        QPalette blue = label->palette();
+        blue.setColor(QPalette::WindowText, Qt::blue);
+        label->setPalette(blue);
     }
-    case ControlKind::Button: {
-        auto *button = place<TButton>(form, member, parent);
-        button->setText(text(row.caption));
-        return button;
+    label->setText(text(row.caption));
+}
+
+void configure(TButton *button, const ControlDefinition &row, const QFont &)
+{
+    button->setText(text(row.caption));
+}
+
+void configure(TGroupBox *box, const ControlDefinition &row, const QFont &)
+{
+    box->setTitle(text(row.caption));
+}
+
+void configure(TComboBox *list, const ControlDefinition &row, const QFont &)
+{
+    QStringList items;
+    for (std::string_view item : row.items)
+        items << text(item);
+    list->addItems(items);
+}
+
+void configure(TSpinEdit *edit, const ControlDefinition &row, const QFont &)
+{
+    edit->MinValue = row.minValue;
+    edit->MaxValue = row.maxValue;
+    edit->setMaxLength(row.maxLength);
+    edit->SetValue(row.value);
+}
+
+void configure(TTrackBar *bar, const ControlDefinition &row, const QFont &)
+{
+    bar->setRange(row.minValue, row.maxValue);
+    bar->setPageStep(row.pageSize);
+    bar->setTickInterval(row.frequency);
+    bar->SetPosition(row.value);
+}
+
+// The events each kind of control raises. Binding one the control does not have is a mistake
+// in the table, found by the first start.
+TNotifyEvent *eventOf(TLabel *label, EventKind event)
+{
+    switch (event) {
+    case EventKind::OnClick:
+        return &label->OnClick;
+    case EventKind::OnMouseEnter:
+        return &label->OnMouseEnter;
+    case EventKind::OnMouseLeave:
+        return &label->OnMouseLeave;
+    default:
+        return nullptr;
     }
-    case ControlKind::GroupBox: {
-        auto *box = place<TGroupBox>(form, member, parent);
-        box->setTitle(text(row.caption));
-        return box;
+}
+
+TNotifyEvent *eventOf(TButton *button, EventKind event)
+{
+    return event == EventKind::OnClick ? &button->OnClick : nullptr;
+}
+
+TNotifyEvent *eventOf(TSpinEdit *edit, EventKind event)
+{
+    switch (event) {
+    case EventKind::OnChange:
+        return &edit->OnChange;
+    case EventKind::OnExit:
+        return &edit->OnExit;
+    default:
+        return nullptr;
     }
-    case ControlKind::ComboBox: {
-        auto *list = place<TComboBox>(form, member, parent);
-        QStringList items;
-        for (std::string_view item : row.items)
-            items << text(item);
-        list->addItems(items);
-        return list;
-    }
-    case ControlKind::SpinEdit: {
-        auto *edit = place<TSpinEdit>(form, member, parent);
-        edit->MinValue = row.minValue;
-        edit->MaxValue = row.maxValue;
-        edit->setMaxLength(row.maxLength);
-        edit->SetValue(row.value);
-        return edit;
-    }
-    case ControlKind::TrackBar: {
-        auto *bar = place<TTrackBar>(form, member, parent);
-        bar->setRange(row.minValue, row.maxValue);
-        bar->setPageStep(row.pageSize);
-        bar->setTickInterval(row.frequency);
-        bar->SetPosition(row.value);
-        return bar;
-    }
-    }
+}
+
+TNotifyEvent *eventOf(TComboBox *list, EventKind event)
+{
+    return event == EventKind::OnChange ? &list->OnChange : nullptr;
+}
+
+TNotifyEvent *eventOf(TTrackBar *bar, EventKind event)
+{
+    return event == EventKind::OnChange ? &bar->OnChange : nullptr;
+}
+
+TNotifyEvent *eventOf(QWidget *, EventKind)
+{
     return nullptr;
 }
 
-void connectEvents(TCalc &form, QWidget *control, const ControlDefinition &row)
+TNotifyEvent bind(TCalc &form, TCalcHandler handler)
 {
-    for (const EventBinding &binding : row.events) {
-        if (binding.handler.empty())
-            continue;
-        TNotifyEvent handler = bind(form, binding.handler);
-        TNotifyEvent *slot = nullptr;
-        if (auto *label = dynamic_cast<TLabel *>(control)) {
-            if (binding.event == EventKind::OnClick)
-                slot = &label->OnClick;
-            else if (binding.event == EventKind::OnMouseEnter)
-                slot = &label->OnMouseEnter;
-            else if (binding.event == EventKind::OnMouseLeave)
-                slot = &label->OnMouseLeave;
-        } else if (auto *button = dynamic_cast<TButton *>(control)) {
-            if (binding.event == EventKind::OnClick)
-                slot = &button->OnClick;
-        } else if (auto *edit = dynamic_cast<TSpinEdit *>(control)) {
-            if (binding.event == EventKind::OnChange)
-                slot = &edit->OnChange;
-            else if (binding.event == EventKind::OnExit)
-                slot = &edit->OnExit;
-        } else if (auto *list = dynamic_cast<TComboBox *>(control)) {
-            if (binding.event == EventKind::OnChange)
-                slot = &list->OnChange;
-        } else if (auto *bar = dynamic_cast<TTrackBar *>(control)) {
-            if (binding.event == EventKind::OnChange)
-                slot = &bar->OnChange;
-        }
-        if (!slot)
-            undefined("event of", row.name);
-        *slot = std::move(handler);
-    }
+    return [&form, handler](TObject *sender) { (form.*handler)(sender); };
+}
+
+// Creates the row's control inside its parent, stores it in its member and applies the row's
+// settings; the events are connected by the caller.
+QWidget *create(TCalc &form, const ControlDefinition &row, const QFont &windowFont)
+{
+    QWidget *parent = row.parent ? static_cast<QWidget *>(form.*row.parent) : &form;
+    if (!parent)
+        throw std::logic_error("the table names " + std::string(row.name) + " before its parent");
+    return std::visit(
+        [&](auto member) -> QWidget * {
+            using Control = std::remove_pointer_t<std::remove_reference_t<decltype(form.*member)>>;
+            auto *control = new Control(parent);
+            form.*member = control;
+            configure(control, row, windowFont);
+            for (const EventBinding &binding : row.events) {
+                if (!binding.handler)
+                    continue;
+                TNotifyEvent *event = eventOf(control, binding.event);
+                if (!event)
+                    throw std::logic_error(
+                        "the table binds an event that " + std::string(row.name) + " lacks");
+                *event = bind(form, binding.handler);
+            }
+            return control;
+        },
+        row.member);
 }
 
 } // namespace
-
 void BuildForm(TCalc &form, const FormDefinition &definition)
 {
     // Step 1: the window's own properties.
@@ -240,20 +189,10 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
         definition.left, definition.top, definition.clientWidth, definition.clientHeight);
 
     // Step 2: the controls, in table order, each inside its parent.
-    QHash<QString, QWidget *> byName;
-    byName.insert(text(definition.name), &form);
     std::vector<std::pair<QWidget *, const ControlDefinition *>> built;
     built.reserve(definition.controls.size());
     for (const ControlDefinition &row : definition.controls) {
-        const auto member = std::find_if(std::begin(controlMembers), std::end(controlMembers),
-            [&row](const NamedMember &m) { return m.name == row.name; });
-        if (member == std::end(controlMembers))
-            undefined("control", row.name);
-        QWidget *parent = byName.value(text(row.parent));
-        if (!parent)
-            undefined("parent", row.parent);
-
-        QWidget *control = create(form, row, member->member, parent, windowFont);
+        QWidget *control = create(form, row, windowFont);
         control->setObjectName(text(row.name));
         control->setGeometry(row.left, row.top, row.width, row.height);
         if (row.ownColor) {
@@ -261,22 +200,18 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
             own.setColor(QPalette::Window, form.palette().color(QPalette::Window));
             control->setPalette(own);
         }
-        connectEvents(form, control, row);
-        byName.insert(control->objectName(), control);
         built.emplace_back(control, &row);
     }
 
     // Step 3: finish the controls once all exist.
     for (const auto &[control, row] : built) {
-        if (auto *list = dynamic_cast<TComboBox *>(control))
+        if (auto *list = qobject_cast<TComboBox *>(control))
             list->SetItemIndex(row->itemIndex);
-        if (auto *label = dynamic_cast<TLabel *>(control))
+        if (auto *label = qobject_cast<TLabel *>(control))
             label->AdjustBounds();
-        if (!row->labelledBy.empty()) {
-            auto *caption = dynamic_cast<TLabel *>(byName.value(text(row->labelledBy)));
-            if (!caption)
-                undefined("caption", row->labelledBy);
-            if (dynamic_cast<TLabel *>(control)) {
+        if (row->labelledBy) {
+            TLabel *caption = form.*row->labelledBy;
+            if (qobject_cast<TLabel *>(control)) {
                 // A result keeps its text as its name; the caption says what it is.
                 control->setAccessibleDescription(caption->text());
             } else {
@@ -291,14 +226,13 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
     // The tab cycle: controls ordered by their tab order within their parent, parents first.
     std::vector<QWidget *> cycle;
     const auto collect = [&](const auto &self, QWidget *parent) -> void {
-        std::vector<std::pair<int, const ControlDefinition *>> children;
-        for (const auto &[control, row] : built)
-            if (control->parentWidget() == parent && row->tabOrder >= 0)
-                children.emplace_back(row->tabOrder, row);
+        std::vector<std::pair<QWidget *, const ControlDefinition *>> children;
+        for (const auto &entry : built)
+            if (entry.first->parentWidget() == parent && entry.second->tabOrder >= 0)
+                children.push_back(entry);
         std::sort(children.begin(), children.end(),
-            [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &[order, row] : children) {
-            QWidget *control = byName.value(text(row->name));
+            [](const auto &a, const auto &b) { return a.second->tabOrder < b.second->tabOrder; });
+        for (const auto &[control, row] : children) {
             if (row->tabStop)
                 cycle.push_back(control);
             self(self, control);
@@ -314,6 +248,8 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
     if (!cycle.empty())
         cycle.front()->setFocus(Qt::OtherFocusReason);
 
-    form.OnCreate = bind(form, definition.onCreate);
-    form.OnShow = bind(form, definition.onShow);
+    if (definition.onCreate)
+        form.OnCreate = bind(form, definition.onCreate);
+    if (definition.onShow)
+        form.OnShow = bind(form, definition.onShow);
 }

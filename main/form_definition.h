@@ -1,13 +1,20 @@
 #pragma once
 
+#include "main/calc.h"
+
 #include <array>
 #include <span>
 #include <string_view>
+#include <variant>
 
-// The declarative description of a window: its own properties, then one row per control in
-// the order of creation. Names refer to members and handlers of the window class.
+// The declarative description of the window: its own properties, then one row per control in
+// the order of creation. Rows point at the members and handlers of TCalc, so the compiler
+// checks every binding; the kind of a control is the type of its member.
 
-enum class ControlKind { Image, Label, Button, GroupBox, ComboBox, SpinEdit, TrackBar };
+template <class Control> using TCalcMember = Control *TCalc::*;
+using ControlMember = std::variant<TCalcMember<TImage>, TCalcMember<TLabel>, TCalcMember<TButton>,
+    TCalcMember<TGroupBox>, TCalcMember<TComboBox>, TCalcMember<TSpinEdit>, TCalcMember<TTrackBar>>;
+using TCalcHandler = void (TCalc::*)(TObject *Sender);
 
 enum class FontKind {
     Parent, // the window's font
@@ -19,13 +26,13 @@ enum class EventKind { OnClick, OnChange, OnExit, OnMouseEnter, OnMouseLeave };
 
 struct EventBinding {
     EventKind event = EventKind::OnClick;
-    std::string_view handler; // empty: no binding
+    TCalcHandler handler = nullptr; // none: no binding
 };
 
 struct ControlDefinition {
-    std::string_view name;
-    ControlKind kind = ControlKind::Label;
-    std::string_view parent;
+    std::string_view name; // the object name, which tests and assistive tools see
+    ControlMember member;
+    TCalcMember<TGroupBox> parent = nullptr; // none: the window itself
     int left = 0;
     int top = 0;
     int width = 0;
@@ -35,7 +42,7 @@ struct ControlDefinition {
     bool ownColor = false; // paints the window's colour as its own rather than its parent's
     int tabOrder = -1; // among the controls of the same parent; -1 for none
     bool tabStop = true;
-    std::string_view labelledBy = {}; // the caption that names this control for assistive tools
+    TCalcMember<TLabel> labelledBy = nullptr; // the caption that names it for assistive tools
     std::span<const std::string_view> items = {};
     int itemIndex = -1;
     std::string_view picture = {};
@@ -57,8 +64,8 @@ struct FormDefinition {
     int clientHeight = 0;
     std::array<std::string_view, 2> fontFamilies = {}; // the designed face, then its stand-in
     int fontPixelHeight = 0;
-    std::string_view onCreate;
-    std::string_view onShow;
+    TCalcHandler onCreate = nullptr;
+    TCalcHandler onShow = nullptr;
     std::span<const ControlDefinition> controls;
 };
 

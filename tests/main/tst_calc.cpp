@@ -1,4 +1,5 @@
 #include "main/calc.h"
+#include "main/form_definition.h"
 #include "model/text.h"
 #include "tests/main/calc_fixture.h"
 
@@ -6,11 +7,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
 #include <cfenv>
 #include <cstdlib>
+#include <memory>
+#include <variant>
 
 // The window as the user meets it: its layout, its first state, the keyboard around it, and
 // the ways it ends.
@@ -21,6 +25,7 @@ private slots:
     void cleanup() { stopCalc(); }
 
     void buildRunsNoHandler();
+    void everyRowBuildsItsMember();
     void resultsAreThereBeforeFirstPaint();
     void initialState();
     void geometry_data();
@@ -60,6 +65,26 @@ void CalcWindowTest::buildRunsNoHandler()
     Calc = nullptr;
 }
 
+// Each row's control lands in the member the row points at, under the row's name and inside
+// the row's parent, so the name tests and assistive tools see is the member's.
+void CalcWindowTest::everyRowBuildsItsMember()
+{
+    std::unique_ptr<TCalc> form(new TCalc);
+    QSet<QObject *> seen;
+    for (const ControlDefinition &row : CalcDefinition.controls) {
+        QWidget *control
+            = std::visit([&](auto member) -> QWidget * { return form.get()->*member; }, row.member);
+        QVERIFY2(control, row.name.data());
+        QCOMPARE(control->objectName(), QString::fromUtf8(row.name.data(), row.name.size()));
+        QWidget *parent = row.parent ? static_cast<QWidget *>(form.get()->*row.parent) : form.get();
+        QCOMPARE(control->parentWidget(), parent);
+        QVERIFY2(!seen.contains(control), row.name.data());
+        seen.insert(control);
+    }
+    QCOMPARE(seen.size(), 26);
+    Calc = nullptr;
+}
+
 // Records the result labels' texts when the window first paints.
 class FirstPaintProbe : public QObject {
 public:
@@ -82,8 +107,7 @@ void CalcWindowTest::resultsAreThereBeforeFirstPaint()
     Calc->show();
     QVERIFY(QTest::qWaitForWindowExposed(Calc));
     QTRY_VERIFY(!probe.seen.isEmpty());
-    QCOMPARE(probe.seen,
-        QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
+    QCOMPARE(probe.seen, QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
     QCOMPARE(TCalcInspector::calculations(*Calc), 1);
 }
 
@@ -126,8 +150,7 @@ void CalcWindowTest::initialState()
     QCOMPARE(Calc->MaxMem->count(), 8);
     QCOMPARE(Calc->LDT->count(), 8);
 
-    QCOMPARE(resultTexts(*Calc),
-        QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
+    QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
     QCOMPARE(TCalcInspector::calculations(*Calc), 1);
     QCOMPARE(Calc->URLTarnel->text(), QStringLiteral("www.tarnel.example"));
     QCOMPARE(Calc->URLAMD->text(), QStringLiteral("www.amd.com"));
@@ -237,7 +260,8 @@ void CalcWindowTest::captionsFitBesideTheirControls()
     QTest::keyClick(Calc->Multi, Qt::Key_Home);
     QCOMPARE(Calc->Cpu->text(), QStringLiteral("12500.00 MHz"));
 
-    const QList<QWidget *> controls = Calc->findChildren<QWidget *>(QString(), Qt::FindChildrenRecursively);
+    const QList<QWidget *> controls
+        = Calc->findChildren<QWidget *>(QString(), Qt::FindChildrenRecursively);
     QList<QWidget *> named;
     for (QWidget *w : controls)
         if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
@@ -245,7 +269,8 @@ void CalcWindowTest::captionsFitBesideTheirControls()
     QCOMPARE(named.size(), 26);
     for (QWidget *a : named) {
         const QRect inParent(QPoint(0, 0), a->parentWidget()->size());
-        QVERIFY2(inParent.contains(a->geometry()), qPrintable(a->objectName() + " leaves its parent"));
+        QVERIFY2(
+            inParent.contains(a->geometry()), qPrintable(a->objectName() + " leaves its parent"));
         for (QWidget *b : named) {
             if (a == b || a->parentWidget() != b->parentWidget())
                 continue;
@@ -321,8 +346,9 @@ void CalcWindowTest::tabCycle()
 void CalcWindowTest::escapeNeverCloses()
 {
     startCalc();
-    for (QWidget *w : { static_cast<QWidget *>(Calc->Fsb), static_cast<QWidget *>(Calc->TrackBarFSB),
-             static_cast<QWidget *>(Calc->Multi), static_cast<QWidget *>(Calc->CalcExit) }) {
+    for (QWidget *w :
+        { static_cast<QWidget *>(Calc->Fsb), static_cast<QWidget *>(Calc->TrackBarFSB),
+            static_cast<QWidget *>(Calc->Multi), static_cast<QWidget *>(Calc->CalcExit) }) {
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY2(Calc->isVisible(), qPrintable(w->objectName()));
@@ -332,8 +358,8 @@ void CalcWindowTest::escapeNeverCloses()
 void CalcWindowTest::enterPressesExitOnlyWithFocus()
 {
     startCalc();
-    for (QWidget *w : { static_cast<QWidget *>(Calc->TrackBarFSB), static_cast<QWidget *>(Calc->Multi),
-             static_cast<QWidget *>(Calc->LDT) }) {
+    for (QWidget *w : { static_cast<QWidget *>(Calc->TrackBarFSB),
+             static_cast<QWidget *>(Calc->Multi), static_cast<QWidget *>(Calc->LDT) }) {
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, Qt::Key_Return);
         QVERIFY2(Calc->isVisible(), qPrintable(w->objectName()));
@@ -408,8 +434,7 @@ void CalcWindowTest::handlerExceptionShowsErrorBox()
     QVERIFY(Calc->isVisible());
     Calc->MaxMem->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Calc->MaxMem, Qt::Key_Down);
-    QCOMPARE(resultTexts(*Calc),
-        QStringList({ "2000.00 MHz", "11", "181.82 MHz", "1000.00 MHz" }));
+    QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "11", "181.82 MHz", "1000.00 MHz" }));
 }
 
 void CalcWindowTest::localeChangeAppliesAtNextCalculation()
