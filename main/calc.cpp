@@ -11,15 +11,6 @@
 TCalc *Calc = nullptr;
 std::int32_t LastFsb = 0;
 
-namespace {
-
-QString labelText(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 TCalc::TCalc()
 {
     Calc = this;
@@ -49,10 +40,10 @@ void TCalc::Calculate()
     inputs.hyperTransportIndex = LDT->ItemIndex();
     const ClockResults results = CalculateClocks(inputs);
 
-    Cpu->SetCaption(labelText(FormatClockText(results.cpuClock)));
-    Divider->SetCaption(labelText(FormatDividerText(results.memoryDivider)));
-    Mem->SetCaption(labelText(FormatClockText(results.memoryClock)));
-    HT->SetCaption(labelText(FormatClockText(results.hyperTransportClock)));
+    Cpu->SetCaption(QString::fromStdString(FormatClockText(results.cpuClock)));
+    Divider->SetCaption(QString::fromStdString(FormatDividerText(results.memoryDivider)));
+    Mem->SetCaption(QString::fromStdString(FormatClockText(results.memoryClock)));
+    HT->SetCaption(QString::fromStdString(FormatClockText(results.hyperTransportClock)));
 }
 
 void TCalc::CalcExitClick(TObject *)
@@ -99,36 +90,49 @@ void TCalc::MaxMemChange(TObject *)
 
 void TCalc::URLTarnelMouseEnter(TObject *)
 {
-    SavedCursor = Screen->Cursor();
-    URLTarnel->SetFontStyle(fsUnderline);
-    Screen->SetCursor(crHandPoint);
+    MarkLink(URLTarnel);
 }
 
 void TCalc::URLTarnelMouseLeave(TObject *)
 {
-    URLTarnel->SetFontStyle({});
-    Screen->SetCursor(SavedCursor);
+    UnmarkLink(URLTarnel);
 }
 
 void TCalc::URLTarnelClick(TObject *)
 {
-    ShellOpen(QStringLiteral("http://") + QLatin1String(MakerHost));
+    OpenHost(MakerHost);
 }
 
 void TCalc::URLAMDMouseEnter(TObject *)
 {
-    SavedCursor = Screen->Cursor();
-    URLAMD->SetFontStyle(fsUnderline);
-    Screen->SetCursor(crHandPoint);
+    MarkLink(URLAMD);
 }
 
 void TCalc::URLAMDMouseLeave(TObject *)
 {
-    URLAMD->SetFontStyle({});
-    Screen->SetCursor(SavedCursor);
+    UnmarkLink(URLAMD);
 }
 
 void TCalc::URLAMDClick(TObject *)
 {
-    ShellOpen(QStringLiteral("http://") + QLatin1String(ProcessorMakerHost));
+    OpenHost(ProcessorMakerHost);
+}
+
+// One SavedCursor serves both links: a link's leave always comes before the other's enter.
+void TCalc::MarkLink(TLabel *link)
+{
+    SavedCursor = Screen->Cursor();
+    link->SetFontStyle(fsUnderline);
+    Screen->SetCursor(crHandPoint);
+}
+
+void TCalc::UnmarkLink(TLabel *link)
+{
+    link->SetFontStyle({});
+    Screen->SetCursor(SavedCursor);
+}
+
+void TCalc::OpenHost(const char *host)
+{
+    ShellOpen(QStringLiteral("http://") + QLatin1String(host));
 }

@@ -66,6 +66,9 @@ private:
     friend struct TCalcInspector; // read-only access for the window's tests
 
     void Calculate();
+    void MarkLink(TLabel *link);
+    void UnmarkLink(TLabel *link);
+    void OpenHost(const char *host);
 
     TCursor SavedCursor = crDefault;
     int calculationCount_ = 0;
