@@ -635,12 +635,12 @@ void InputTest::heldSpinButtonRepeats()
     QCOMPARE(steps(), 0);
     QCOMPARE(Calc->Fsb->text(), QStringLiteral("200"));
 
+    // The first repeat comes 400 ms after the press, the next ones every 100 ms; only a lower
+    // bound holds on a busy machine.
     QTRY_VERIFY_WITH_TIMEOUT(steps() >= 1, 30000);
-    QVERIFY2(held.elapsed() >= SpinButton::FirstRepeatDelay,
-        qPrintable(QString::number(held.elapsed())));
+    QVERIFY2(held.elapsed() >= 400, qPrintable(QString::number(held.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(steps() >= 4, 30000);
-    // Three more repeats take at least three intervals.
-    QVERIFY(held.elapsed() >= SpinButton::FirstRepeatDelay + 3 * SpinButton::RepeatInterval);
+    QVERIFY2(held.elapsed() >= 400 + 3 * 100, qPrintable(QString::number(held.elapsed())));
 
     const int beforeRelease = steps();
     QTest::mouseRelease(up, Qt::LeftButton);
@@ -1001,11 +1001,11 @@ void InputTest::typingOneThenZeroInMulti()
     QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Calc->Multi);
-    // Typed at once, as fast as a user types: one prefix.
-    QTest::keyClick(Calc->Multi, '1');
+    // 0 follows 1 within the keyboard input interval, as a user types quickly: one prefix.
+    typeAt(Calc->Multi, '1', 1000000);
     QCOMPARE(Calc->Multi->currentText(), QStringLiteral("19.5"));
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
-    QTest::keyClick(Calc->Multi, '0');
+    typeAt(Calc->Multi, '0', 1000150);
     QCOMPARE(Calc->Multi->currentText(), QStringLiteral("10.5"));
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
     QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 2);
