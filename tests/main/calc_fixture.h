@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/calc.h"
+#include "model/text.h"
 #include "toolkit/tapplication.h"
 
 #include <QTest>
@@ -33,3 +34,14 @@ inline QStringList resultTexts(const TCalc &form)
 {
     return { form.Cpu->text(), form.Divider->text(), form.Mem->text(), form.HT->text() };
 }
+
+// A test program of the window: the application object as start-up makes it, then the tests.
+#define ZENTROVA_WINDOW_TEST_MAIN(TestClass)                                                       \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        LoadDecimalMark();                                                                         \
+        TApplication application;                                                                  \
+        application.SetTitle(QStringLiteral("Zentrova"));                                          \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

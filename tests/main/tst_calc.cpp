@@ -498,13 +498,6 @@ void CalcWindowTest::assistiveNames()
     }
 }
 
-int main(int argc, char **argv)
-{
-    LoadDecimalMark();
-    TApplication application;
-    application.SetTitle(QStringLiteral("Zentrova"));
-    CalcWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZENTROVA_WINDOW_TEST_MAIN(CalcWindowTest)
 
 #include "tst_calc.moc"

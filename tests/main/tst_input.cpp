@@ -1041,13 +1041,6 @@ void InputTest::listChangeWhileFsbKeepsAPendingText()
     QCOMPARE(Calc->TrackBarFSB->Position(), 200);
 }
 
-int main(int argc, char **argv)
-{
-    LoadDecimalMark();
-    TApplication application;
-    application.SetTitle(QStringLiteral("Zentrova"));
-    InputTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZENTROVA_WINDOW_TEST_MAIN(InputTest)
 
 #include "tst_input.moc"

@@ -479,13 +479,6 @@ void LinksTest::otherThreadsStillHeardWhileOpening()
     QCOMPARE(browser_.opened, QStringList { QStringLiteral("http://www.amd.com") });
 }
 
-int main(int argc, char **argv)
-{
-    LoadDecimalMark();
-    TApplication application;
-    application.SetTitle(QStringLiteral("Zentrova"));
-    LinksTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZENTROVA_WINDOW_TEST_MAIN(LinksTest)
 
 #include "tst_links.moc"

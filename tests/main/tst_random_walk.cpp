@@ -603,13 +603,6 @@ void RandomWalkTest::walk()
         QVERIFY2(walk.seen[QString::fromLatin1(situation)] > 0, situation);
 }
 
-int main(int argc, char **argv)
-{
-    LoadDecimalMark();
-    TApplication application;
-    application.SetTitle(QStringLiteral("Zentrova"));
-    RandomWalkTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZENTROVA_WINDOW_TEST_MAIN(RandomWalkTest)
 
 #include "tst_random_walk.moc"
