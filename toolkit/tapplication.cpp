@@ -19,51 +19,7 @@ int argumentCount = 1;
 char programName[] = "zentrova";
 char *programArguments[] = { programName, nullptr };
 
-int handlerDepth = 0;
-
-struct HandlerScope {
-    HandlerScope() { ++handlerDepth; }
-    ~HandlerScope() { --handlerDepth; }
-    HandlerScope(const HandlerScope &) = delete;
-    HandlerScope &operator=(const HandlerScope &) = delete;
-};
-
-QString describe(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
-
-void FireEvent(const TNotifyEvent &event, TObject *sender)
-{
-    if (!event)
-        return;
-    if (handlerDepth > 0 || !Application) {
-        HandlerScope scope;
-        event(sender);
-        return;
-    }
-    std::exception_ptr failure;
-    {
-        HandlerScope scope;
-        try {
-            event(sender);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    // Shown once the handler has fully unwound: the box runs an event loop of its own, in which
-    // further handlers are outermost again.
-    if (failure)
-        Application->ShowException(describe(failure));
-}
 
 TApplication::TApplication()
     : QApplication(argumentCount, programArguments)
@@ -129,6 +85,17 @@ void TApplication::Terminate()
     quit();
 }
 
+QString TApplication::DescribeFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 void TApplication::ShowException(const QString &message)
 {
     QMessageBox::critical(activeWindow(), Title(), message);
@@ -142,7 +109,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     } catch (...) {
         failure = std::current_exception();
     }
-    ShowException(describe(failure));
+    ShowException(DescribeFailure(failure));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "toolkit/tobject.h"
 
 #include <QApplication>
+#include <exception>
 
 class TForm;
 
@@ -36,6 +37,7 @@ public:
     // The error box: the message with an error icon and an OK button, captioned with the
     // title.
     void ShowException(const QString &message);
+    static QString DescribeFailure(std::exception_ptr failure);
 
     bool notify(QObject *receiver, QEvent *event) override;
 

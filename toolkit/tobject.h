@@ -8,7 +8,6 @@
 using TObject = QObject;
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
-// Runs an event handler. An exception that escapes the outermost running handler is shown in
-// the application's error box and goes no further; inside a nested handler it travels on to
-// the handler around it, which may deal with it.
+// Runs an event handler. An exception that escapes it goes no further: it is shown in the
+// application's error box once the outermost running handler has returned.
 void FireEvent(const TNotifyEvent &event, TObject *sender);

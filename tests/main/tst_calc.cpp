@@ -40,6 +40,7 @@ private slots:
     void enterPressesExitOnlyWithFocus();
     void closePaths_data();
     void closePaths();
+    void handlerExceptionShowsErrorBox_data();
     void handlerExceptionShowsErrorBox();
     void localeChangeAppliesAtNextCalculation();
     void assistiveNames();
@@ -409,32 +410,59 @@ void CalcWindowTest::closePaths()
     QVERIFY(!Calc->isVisible());
 }
 
+void CalcWindowTest::handlerExceptionShowsErrorBox_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("a link's click") << false;
+    QTest::newRow("the track bar's change inside Fsb's") << true;
+}
+
+// A failure that escapes a handler shows one error box once the user's action has been handled,
+// and the window goes on working.
 void CalcWindowTest::handlerExceptionShowsErrorBox()
 {
+    QFETCH(bool, nested);
     startCalc();
-    Calc->URLAMD->OnClick = [](TObject *) { throw std::runtime_error("Access violation"); };
+    const TNotifyEvent failing = [](TObject *) { throw std::runtime_error("Access violation"); };
+    if (nested)
+        Calc->TrackBarFSB->OnChange = failing;
+    else
+        Calc->URLAMD->OnClick = failing;
 
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
+    QStringList titles, texts;
+    QList<QMessageBox::Icon> icons;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || !box->isVisible())
             return;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
+        titles << box->windowTitle();
+        texts << box->text();
+        icons << box->icon();
         box->accept();
     });
-    QTest::mouseClick(Calc->URLAMD, Qt::LeftButton);
-    QCOMPARE(title, QStringLiteral("Zentrova"));
-    QCOMPARE(text, QStringLiteral("Access violation"));
-    QCOMPARE(icon, QMessageBox::Critical);
+    closer.start(10);
+    if (nested) {
+        // The edit's own handler goes on past the failure of the one it runs.
+        QTest::keyClicks(Calc->Fsb, "250");
+        QCOMPARE(Calc->Fsb->text(), QStringLiteral("250"));
+        QCOMPARE(LastFsb, 250);
+        QCOMPARE(Calc->TrackBarFSB->Position(), 250);
+        QCOMPARE(Calc->Cpu->text(), QStringLiteral("2500.00 MHz"));
+    } else {
+        QTest::mouseClick(Calc->URLAMD, Qt::LeftButton);
+    }
+    QTest::qWait(100);
+    closer.stop();
+    QCOMPARE(titles, QStringList { QStringLiteral("Zentrova") });
+    QCOMPARE(texts, QStringList { QStringLiteral("Access violation") });
+    QCOMPARE(icons, QList<QMessageBox::Icon> { QMessageBox::Critical });
 
     // The window goes on working.
     QVERIFY(Calc->isVisible());
     Calc->MaxMem->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Calc->MaxMem, Qt::Key_Down);
-    QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "11", "181.82 MHz", "1000.00 MHz" }));
+    QCOMPARE(Calc->Divider->text(), QStringLiteral("11"));
 }
 
 void CalcWindowTest::localeChangeAppliesAtNextCalculation()

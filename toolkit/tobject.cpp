@@ -1,0 +1,37 @@
+#include "toolkit/tobject.h"
+
+#include "toolkit/tapplication.h"
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+int handlerDepth = 0;
+std::exception_ptr pendingFailure;
+
+} // namespace
+
+void FireEvent(const TNotifyEvent &event, TObject *sender)
+{
+    if (!event)
+        return;
+    // Handlers run inside Qt's signal emission and event delivery, which an exception must not
+    // cross: every failure stops here. Only the first of one user action is shown, once the
+    // outermost handler has returned, since the box runs an event loop of its own in which
+    // further handlers are outermost again.
+    ++handlerDepth;
+    try {
+        event(sender);
+    } catch (...) {
+        if (!pendingFailure)
+            pendingFailure = std::current_exception();
+    }
+    if (--handlerDepth > 0 || !pendingFailure)
+        return;
+    const std::exception_ptr failure = std::exchange(pendingFailure, nullptr);
+    if (Application)
+        Application->ShowException(TApplication::DescribeFailure(failure));
+    else
+        qCritical("%s", qPrintable(TApplication::DescribeFailure(failure)));
+}
