@@ -1,5 +1,7 @@
 #include "model/text.h"
 
+#include "model/decimal_mark.h"
+
 #include <bit>
 #include <charconv>
 #include <cstring>

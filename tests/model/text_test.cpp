@@ -1,3 +1,4 @@
+#include "model/decimal_mark.h"
 #include "model/text.h"
 #include "rounding.h"
 
