@@ -257,6 +257,8 @@ TEST(TruncatedTenThousandthsTest, CutsTheExactProduct)
         { 0.00009, 0 },
         { std::numeric_limits<double>::denorm_min(), 0 },
         { 1e14, 1000000000000000000 },
+        // The largest: 2^49 - 2^-4.
+        { std::nextafter(0x1p49, 0.0), 5629499534213119375 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << Bits(c.r));
