@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
-// "0.00 MHz" with DecimalMark, rounded half away from zero on the double's exact value.
-// UTF-8. Any finite double, whatever the rounding direction in force; infinities and NaN
-// give "inf MHz", "-inf MHz" and "nan MHz". A mark that is no Unicode character shows as
+// The largest clock magnitude the texts take, exclusive: every 32-bit reference clock times
+// the largest multiplier, 25, stays below it.
+inline constexpr double ClockTextLimit = 0x1p37;
+
+// "0.00 MHz", rounded half away from zero on the double's exact value, whatever the rounding
+// direction in force. UTF-8. Takes finite values below ClockTextLimit in magnitude
+// (asserted). The first form uses DecimalMark; a mark that is no Unicode character shows as
 // U+FFFD.
 std::string FormatClockText(double megahertz);
 std::string FormatClockText(double megahertz, char32_t decimalMark);
