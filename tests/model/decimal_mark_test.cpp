@@ -15,6 +15,13 @@
 #include <string_view>
 #include <system_error>
 
+// The C library never frees the search path it makes from LOCPATH for a new locale. Only
+// these tests set LOCPATH; the leak detector of the sanitizer build is told to pass it over.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 namespace {
 
 // Numeric punctuation with a chosen wide separator, as a locale may give it.
@@ -188,7 +195,8 @@ protected:
     void SetUp() override
     {
         LocaleEnvironmentTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "locales-XXXXXX");
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "zentrova-test-locales-XXXXXX");
         if (mkdtemp(pattern.data()) == nullptr)
             GTEST_FAIL() << "no temporary directory";
         directory_ = pattern;
