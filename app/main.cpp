@@ -1,5 +1,5 @@
 #include "main/calc.h"
-#include "model/text.h"
+#include "model/decimal_mark.h"
 #include "toolkit/tapplication.h"
 
 // The command line is ignored, and the exit status is 0 however the window was closed.

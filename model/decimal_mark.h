@@ -1,13 +1,14 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include <locale>
 
-// The separator rule on its own: the one Unicode character of a UTF-8 text, or "." when the
-// text is empty, holds more than one character or is not valid UTF-8.
-char32_t DecimalMarkFromSeparator(std::string_view utf8);
+// The process-wide decimal separator of the clock texts: one Unicode character.
+extern char32_t DecimalMark;
 
-// Text encoded in the named codeset (as a locale reports it), re-encoded as UTF-8; nothing
-// when the codeset is unknown or the text is not valid in it.
-std::optional<std::string> ToUtf8(std::string_view text, const char *codeset);
+// Reads the user's numeric locale (LC_ALL, then LC_NUMERIC, then LANG) into DecimalMark;
+// "." when the locale is missing or gives no separator of exactly one character.
+void LoadDecimalMark();
+
+// The rule on its own: the locale's decimal separator as one Unicode character, or "." when
+// it has none or it is no character.
+char32_t DecimalMarkOf(const std::locale &locale);

@@ -1,6 +1,6 @@
 #include "toolkit/tapplication.h"
 
-#include "model/text.h"
+#include "model/decimal_mark.h"
 #include "toolkit/tform.h"
 
 #include "toolkit/bitmap.h"

@@ -1,6 +1,6 @@
 #include "toolkit/tspinedit.h"
 
-#include "model/text.h"
+#include "model/decimal_mark.h"
 #include "toolkit/integer_reading.h"
 #include "toolkit/screen.h"
 #include "toolkit/spinbutton.h"

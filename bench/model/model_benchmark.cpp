@@ -1,4 +1,5 @@
 #include "model/clock.h"
+#include "model/decimal_mark.h"
 #include "model/text.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +97,16 @@ void SnprintfOneClock(benchmark::State &state)
     }
 }
 BENCHMARK(SnprintfOneClock);
+
+// Start-up reads the user's numeric locale once; this is its cost.
+void LoadTheDecimalMark(benchmark::State &state)
+{
+    for (auto _ : state) {
+        LoadDecimalMark();
+        benchmark::DoNotOptimize(DecimalMark);
+    }
+}
+BENCHMARK(LoadTheDecimalMark);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/calc.h"
-#include "model/text.h"
+#include "model/decimal_mark.h"
 #include "toolkit/tapplication.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "main/calc.h"
 #include "main/form_definition.h"
-#include "model/text.h"
+#include "model/decimal_mark.h"
 #include "tests/main/calc_fixture.h"
 
 #include <QAccessible>

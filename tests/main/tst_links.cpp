@@ -1,5 +1,5 @@
 #include "main/calc.h"
-#include "model/text.h"
+#include "model/decimal_mark.h"
 #include "tests/main/calc_fixture.h"
 
 #include <QCursor>

@@ -1,4 +1,5 @@
 #include "main/calc.h"
+#include "model/decimal_mark.h"
 #include "tests/main/calc_fixture.h"
 #include "tests/main/input_fixture.h"
 #include "toolkit/integer_reading.h"

@@ -1,4 +1,5 @@
 #include "model/clock.h"
+#include "model/decimal_mark.h"
 #include "model/ten_thousandths.h"
 #include "model/text.h"
 #include "rounding.h"
@@ -52,8 +53,7 @@ template <typename Items> int IndexOf(const Items &items, std::string_view text)
     return 0;
 }
 
-struct WorkedExample
-{
+struct WorkedExample {
     std::int32_t reference;
     const char *multiplier;
     const char *memory;
@@ -120,8 +120,7 @@ const WorkedExample WorkedExamples[] = {
         "2000,00 MHz", "10", "200,00 MHz", "1000,00 MHz" },
 };
 
-class WorkedExampleTest : public testing::TestWithParam<WorkedExample>
-{
+class WorkedExampleTest : public testing::TestWithParam<WorkedExample> {
 protected:
     void TearDown() override { DecimalMark = savedMark_; }
 
@@ -165,8 +164,7 @@ TEST(WorkedExampleTest, NinetyEightPointFourSevenFiveIsTheDoubleJustAbove)
 // whatever the reference clock; checked here against exact rationals.
 TEST(MemoryDividerTest, IsTheExactRatioRoundedUpForEveryCombination)
 {
-    struct Ratio
-    {
+    struct Ratio {
         std::int64_t numerator;
         std::int64_t denominator;
     };
@@ -237,8 +235,7 @@ TEST(ClockRoundingTest, FollowsTheDirectionInForce)
 
 TEST(TruncatedTenThousandthsTest, CutsTheExactProduct)
 {
-    struct Case
-    {
+    struct Case {
         double r;
         std::int64_t expected;
     };
@@ -260,6 +257,8 @@ TEST(TruncatedTenThousandthsTest, CutsTheExactProduct)
         { 0.00009, 0 },
         { std::numeric_limits<double>::denorm_min(), 0 },
         { 1e14, 1000000000000000000 },
+        // The largest: 2^49 - 2^-4.
+        { std::nextafter(0x1p49, 0.0), 5629499534213119375 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << Bits(c.r));

@@ -1,3 +1,5 @@
+#include "decimal_oracle.h"
+#include "model/decimal_mark.h"
 #include "model/text.h"
 #include "rounding.h"
 
@@ -21,8 +23,7 @@ double FromBits(std::uint64_t bits)
 
 TEST(FormatClockTextTest, RoundsTheExactValueHalfAwayFromZero)
 {
-    struct Case
-    {
+    struct Case {
         double value;
         char32_t mark;
         const char *expected;
@@ -45,18 +46,16 @@ TEST(FormatClockTextTest, RoundsTheExactValueHalfAwayFromZero)
         { -0.005, U'.', "-0.01 MHz" }, // the double is just beyond -0.005
         { 0.015, U'.', "0.01 MHz" }, // the double is just below 0.015
         { std::numeric_limits<double>::denorm_min(), U'.', "0.00 MHz" },
-        { 9007199254740993.0, U'.', "9007199254740992.00 MHz" }, // 2^53 + 1 is not a double
-        { 18446744073709551616.0, U'.', "18446744073709551616.00 MHz" }, // 2^64
-        { 1e23, U'.', "99999999999999991611392.00 MHz" },
+        // The largest magnitude taken, 2^37 - 2^-16, carries into a twelfth digit.
+        { std::nextafter(ClockTextLimit, 0.0), U'.', "137438953472.00 MHz" },
+        { -std::nextafter(ClockTextLimit, 0.0), U'.', "-137438953472.00 MHz" },
+        { FromBits(0x423FFFFFFFFFF000), U'.', "137438953471.94 MHz" }, // 2^37 - 2^-4
         { 2000, U',', "2000,00 MHz" },
         { -96.52499999999999, U',', "-96,52 MHz" },
         { 65.625, U'\u066B', "65\u066B63 MHz" },
         { 65.625, U'\U0001F4A1', "65\U0001F4A163 MHz" },
         { 65.625, char32_t { 0xD800 }, "65\uFFFD63 MHz" }, // a lone surrogate is no character
         { 65.625, char32_t { 0x110000 }, "65\uFFFD63 MHz" },
-        { std::numeric_limits<double>::infinity(), U'.', "inf MHz" },
-        { -std::numeric_limits<double>::infinity(), U'.', "-inf MHz" },
-        { std::numeric_limits<double>::quiet_NaN(), U'.', "nan MHz" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << std::bit_cast<std::uint64_t>(c.value));
@@ -77,8 +76,7 @@ TEST(FormatClockTextTest, UsesTheGlobalDecimalMark)
 
 TEST(FormatDividerTextTest, WritesPlainDecimalDigits)
 {
-    struct Case
-    {
+    struct Case {
         std::int32_t divider;
         const char *expected;
     };
@@ -95,47 +93,23 @@ TEST(FormatDividerTextTest, WritesPlainDecimalDigits)
         EXPECT_EQ(FormatDividerText(c.divider), c.expected);
 }
 
-// The expected text from an independent source: glibc prints the complete decimal expansion
-// of a double when asked for enough decimals (at most 1074 are ever needed); the digit
-// string is then rounded half away from zero by hand.
+// The expected text from a second independent source: glibc prints the complete decimal
+// expansion of a double when asked for enough decimals (at most 1074 are ever needed).
 std::string OracleText(double value, std::string_view mark)
 {
     RoundingDirection nearest(FE_TONEAREST);
     char buffer[1500];
-    const int size = std::snprintf(buffer, sizeof buffer, "%.1100f", value);
-    std::string digits(buffer, static_cast<std::size_t>(size));
-    const bool negative = digits.front() == '-';
-    if (negative)
-        digits.erase(0, 1);
-    const std::size_t point = digits.find('.');
-    const bool up = digits[point + 3] >= '5';
-    std::string rounded = digits.substr(0, point) + digits.substr(point + 1, 2);
-    if (up) {
-        std::size_t i = rounded.size();
-        while (i > 0 && rounded[i - 1] == '9')
-            rounded[--i] = '0';
-        if (i == 0)
-            rounded.insert(0, 1, '1');
-        else
-            ++rounded[i - 1];
-    }
-    const bool zero = rounded.find_first_not_of('0') == std::string::npos;
-    std::string text = negative && !zero ? "-" : "";
-    text += rounded.substr(0, rounded.size() - 2);
-    text += mark;
-    text += rounded.substr(rounded.size() - 2);
-    text += " MHz";
-    return text;
+    const int size = std::snprintf(buffer, sizeof buffer, "%.1100f", std::fabs(value));
+    return ClockTextOfDecimal(
+        std::string(buffer, static_cast<std::size_t>(size)), std::signbit(value), mark);
 }
 
 // Compares the formatter with the oracle under every rounding direction, with two marks.
-class ClockTextOracleTest : public testing::Test
-{
+class ClockTextOracleTest : public testing::Test {
 protected:
     void Check(double value)
     {
-        struct Mark
-        {
+        struct Mark {
             char32_t mark;
             std::string_view utf8;
         };
@@ -164,19 +138,6 @@ protected:
 };
 
 constexpr std::uint64_t Seeds[] = { 0x5EED0001, 0x5EED0002, 0x5EED0003 };
-
-TEST_F(ClockTextOracleTest, RandomBitPatternsOfEveryMagnitude)
-{
-    for (const std::uint64_t seed : Seeds) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        std::mt19937_64 random(seed);
-        for (int n = 0; n < 5000; ++n) {
-            const double value = FromBits(random());
-            if (std::isfinite(value))
-                Check(value);
-        }
-    }
-}
 
 TEST_F(ClockTextOracleTest, RandomClocksUpToAMillion)
 {
@@ -220,14 +181,13 @@ TEST_F(ClockTextOracleTest, ExactEighthsUpToFourThousand)
     }
 }
 
-TEST_F(ClockTextOracleTest, EdgesOfTheRepresentation)
+TEST_F(ClockTextOracleTest, EdgesOfTheDomain)
 {
     const double values[] = {
         std::numeric_limits<double>::denorm_min(),
         std::numeric_limits<double>::min(),
-        std::numeric_limits<double>::max(),
-        -std::numeric_limits<double>::max(),
-        // 2^-9 .. 2^-7 holds 0.005, where the smallest magnitudes that round up live.
+        // 2^-9 .. 2^-7 holds 0.005, where the smallest magnitudes that round up live; at
+        // 2^-8 the formatter stops computing the hundredths of smaller ones.
         FromBits(0x3F60000000000000),
         FromBits(0x3F6FFFFFFFFFFFFF),
         FromBits(0x3F70000000000000),
@@ -235,17 +195,28 @@ TEST_F(ClockTextOracleTest, EdgesOfTheRepresentation)
         FromBits(0x3F747AE147AE147A),
         FromBits(0x3F7FFFFFFFFFFFFF),
         FromBits(0x3F80000000000000),
-        // Around 2^53 and 2^63, where whole numbers change path.
-        FromBits(0x433FFFFFFFFFFFFF),
-        FromBits(0x4340000000000000),
-        FromBits(0x43DFFFFFFFFFFFFF),
-        FromBits(0x43E0000000000000),
-        FromBits(0xC3E0000000000001),
-        FromBits(0x43EFFFFFFFFFFFFF),
-        1e300,
+        // The top binade below the limit.
+        FromBits(0x4230000000000000),
+        FromBits(0x423FFFFFFFFFFFFF),
     };
-    for (const double value : values)
+    for (const double value : values) {
         Check(value);
+        Check(-value);
+    }
 }
+
+// Larger magnitudes and non-finite values are outside what the formatter takes; the guard
+// stops them in builds with assertions.
+#ifndef NDEBUG
+TEST(FormatClockTextDeathTest, RefusesValuesOutsideItsDomain)
+{
+    const double values[] = { ClockTextLimit, -ClockTextLimit, 1e300,
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_DEATH(FormatClockText(value, U'.'), "ClockTextLimit");
+    }
+}
+#endif
 
 } // namespace
