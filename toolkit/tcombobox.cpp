@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QSignalBlocker>
 #include <QStyleFactory>
 
 namespace {
@@ -59,7 +58,7 @@ void TComboBox::showPopup()
 
 void TComboBox::SetItemIndex(int index)
 {
-    const QSignalBlocker quiet(this);
+    // OnChange follows activated(), which a selection by the program never emits.
     setCurrentIndex(index);
 }
 
