@@ -7,6 +7,7 @@ int main(int, char **)
 {
     LoadDecimalMark();
     TApplication application;
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZENTROVA_APP_ID));
     application.Initialize();
     application.SetTitle(QStringLiteral("Zentrova"));
     application.CreateForm(Calc);

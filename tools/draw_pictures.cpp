@@ -1,5 +1,6 @@
-// Draws the program's pictures and writes them into a directory (by default the source tree's
-// resources/). The outputs are committed; run this by hand after changing a picture.
+// Draws the program's pictures and icons and writes them into a directory (by default the source
+// tree's resources/). The outputs are committed, so that building the program or its package
+// needs no tool; run this by hand after changing a picture.
 
 #include <QByteArray>
 #include <QColor>
@@ -58,7 +59,8 @@ QPainterPath Digits()
     return six.united(four);
 }
 
-// The badge: black square, accent line, light digits, `unit` pixels to a grid unit.
+// The badge: black square, accent line, light digits, `unit` pixels to a grid unit. The digits'
+// grid sits one unit in from the sides and two from the top and bottom of a 16-unit square.
 QImage DrawBadge(int size, int unit)
 {
     QImage image(size, size, QImage::Format_RGB32);
@@ -70,6 +72,40 @@ QImage DrawBadge(int size, int unit)
     painter.scale(unit, unit);
     painter.fillPath(Digits(), Light);
     return image;
+}
+
+QString SvgNumber(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+// The badge as a scalable picture: the same path on the 16-unit square, with the accent line
+// half a unit high as in the even-unit pixel sizes.
+QByteArray DrawScalableBadge()
+{
+    const QPainterPath digits = Digits();
+    QString data;
+    for (int i = 0; i < digits.elementCount(); ++i) {
+        const QPainterPath::Element element = digits.elementAt(i);
+        if (element.isMoveTo() && i > 0)
+            data += QStringLiteral("Z ");
+        // The boolean operations on polygons leave straight lines only.
+        data += element.isMoveTo() ? QStringLiteral("M") : QStringLiteral("L");
+        data += SvgNumber(element.x) + QLatin1Char(' ') + SvgNumber(element.y) + QLatin1Char(' ');
+    }
+    data += QLatin1Char('Z');
+    const QString fillRule = digits.fillRule() == Qt::OddEvenFill ? QStringLiteral("evenodd")
+                                                                  : QStringLiteral("nonzero");
+    const QString svg
+        = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
+                         "viewBox=\"0 0 16 16\">\n"
+                         "  <rect width=\"16\" height=\"16\" fill=\"%1\"/>\n"
+                         "  <rect x=\"1\" y=\"2\" width=\"14\" height=\"0.5\" fill=\"%2\"/>\n"
+                         "  <path transform=\"translate(1 2)\" fill=\"%3\" fill-rule=\"%4\"\n"
+                         "        d=\"%5\"/>\n"
+                         "</svg>\n")
+              .arg(Black.name(), Green.name(), Light.name(), fillRule, data);
+    return svg.toUtf8();
 }
 
 QFont Font(const QString &family, int pixelSize, QFont::Weight weight)
@@ -302,11 +338,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const bool ok = WriteFile(dir, QStringLiteral("icon-16.bmp"), EncodeBmp(icon16))
+    bool ok = WriteFile(dir, QStringLiteral("icon-16.bmp"), EncodeBmp(icon16))
         && WriteFile(dir, QStringLiteral("icon-32.bmp"), EncodeBmp(icon32))
         && WritePng(dir, QStringLiteral("zentrova-16.png"), icon16)
         && WritePng(dir, QStringLiteral("zentrova-32.png"), icon32)
         && WriteFile(dir, QStringLiteral("amd64.bmp"), EncodeBmp(badge))
         && WriteFile(dir, QStringLiteral("tarnel.bmp"), EncodeBmp(wordMark));
+    // The desktop's larger icons: each size drawn afresh on its own whole-pixel grid, so the
+    // edges stay as crisp as in the designed sizes.
+    for (const int size : { 48, 64, 128, 256 }) {
+        ok = ok
+            && WritePng(
+                dir, QStringLiteral("zentrova-%1.png").arg(size), DrawBadge(size, size / 16));
+    }
+    ok = ok && WriteFile(dir, QStringLiteral("zentrova.svg"), DrawScalableBadge());
     return ok ? 0 : 1;
 }
