@@ -1,13 +1,20 @@
 #include "main/calc.h"
 #include "model/text.h"
+#include "toolkit/display_check.h"
 #include "toolkit/session_end.h"
 #include "toolkit/tapplication.h"
 
-// The command line is ignored, and the exit status is 0 however the window was closed, the end
-// of the session included.
+#include <cstdio>
+
+// The command line is ignored. The exit status is 0 however the window was closed, the end of
+// the session included, and 1 when there is no display to show it on.
 int main(int, char **)
 {
     CatchSessionEndSignals();
+    if (const auto problem = FindDisplayProblem()) {
+        std::fprintf(stderr, "zentrova: %s\n", problem->c_str());
+        return 1;
+    }
     LoadDecimalMark();
     TApplication application;
     application.Initialize();
