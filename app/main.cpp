@@ -11,12 +11,14 @@
 int main(int, char **)
 {
     CatchSessionEndSignals();
-    if (const auto problem = FindDisplayProblem()) {
+    DisplayCheck display;
+    if (const auto &problem = display.Problem()) {
         std::fprintf(stderr, "zentrova: %s\n", problem->c_str());
         return 1;
     }
     LoadDecimalMark();
     TApplication application;
+    display.Release();
     application.Initialize();
     application.SetTitle(QStringLiteral("Zentrova"));
     application.CreateForm(Calc);

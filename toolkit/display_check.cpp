@@ -54,20 +54,6 @@ std::vector<std::string> platformCandidates()
     return candidates;
 }
 
-std::optional<std::string> x11Problem()
-{
-    const char *display = variable("DISPLAY");
-    if (!display || !*display)
-        return "cannot open display: DISPLAY is not set";
-    // The whole handshake, authorisation included, as Qt's own connection will make it.
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool failed = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    if (failed)
-        return "cannot open display " + quoted(display);
-    return std::nullopt;
-}
-
 std::optional<std::string> waylandProblem()
 {
     // A socket the launcher has already connected.
@@ -103,19 +89,41 @@ std::optional<std::string> waylandProblem()
 
 } // namespace
 
-std::optional<std::string> FindDisplayProblem()
+DisplayCheck::DisplayCheck()
 {
-    std::optional<std::string> first;
     for (const std::string &platform : platformCandidates()) {
         std::optional<std::string> problem;
         if (platform == "xcb")
             problem = x11Problem();
         else if (platform.starts_with("wayland"))
             problem = waylandProblem();
-        if (!problem)
-            return std::nullopt;
-        if (!first)
-            first = std::move(problem);
+        if (!problem) {
+            problem_.reset();
+            return;
+        }
+        if (!problem_)
+            problem_ = std::move(problem);
     }
-    return first;
+}
+
+std::optional<std::string> DisplayCheck::x11Problem()
+{
+    const char *display = variable("DISPLAY");
+    if (!display || !*display)
+        return "cannot open display: DISPLAY is not set";
+    // The whole handshake, authorisation included, as Qt's own connection will make it.
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return "cannot open display " + quoted(display);
+    }
+    x11Connection_ = connection;
+    return std::nullopt;
+}
+
+void DisplayCheck::Release()
+{
+    if (x11Connection_)
+        xcb_disconnect(static_cast<xcb_connection_t *>(x11Connection_));
+    x11Connection_ = nullptr;
 }
