@@ -4,6 +4,7 @@
 #include "toolkit/tform.h"
 
 #include "toolkit/bitmap.h"
+#include "toolkit/screen.h"
 #include "toolkit/session_end.h"
 
 #include <QFile>
@@ -79,6 +80,7 @@ TApplication::TApplication()
     setQuitOnLastWindowClosed(false);
     setKeyboardInputInterval(500);
     loadMainIcon();
+    OpenWebAddressesQuietly(this);
 }
 
 void TApplication::loadMainIcon()
