@@ -80,22 +80,18 @@ void LinkOpenerTest::initTestCase()
     QVERIFY(QDir(directory_.path()).mkdir(QStringLiteral("nothing")));
     // Records its arguments, one a line after their count, then says what xdg-open says when
     // it finds no browser, seventeen times on each output, and marks that it has finished.
-    const QString record = directory_.filePath(QStringLiteral("arguments"));
-    const QString finished = directory_.filePath(QStringLiteral("finished"));
     QFile opener(directory_.filePath(QStringLiteral("opener/xdg-open")));
     QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\n"
-                 "printf '%s\\n' \"$#\" \"$@\" > '"
-        + QFile::encodeName(record)
-        + "'\n"
-          "i=0\n"
-          "while [ $i -lt 17 ]; do\n"
-          "    echo \"/usr/bin/xdg-open: 882: www-browser: not found\" >&2\n"
-          "    echo \"no method available for opening '$1'\"\n"
-          "    i=$((i + 1))\n"
-          "done\n"
-          ": > '"
-        + QFile::encodeName(finished) + "'\n");
+    opener.write(R"(#!/bin/sh
+printf '%s\n' "$#" "$@" > "$0.arguments"
+i=0
+while [ $i -lt 17 ]; do
+    echo "/usr/bin/xdg-open: 882: www-browser: not found" >&2
+    echo "no method available for opening '$1'"
+    i=$((i + 1))
+done
+: > "$0.finished"
+)");
     opener.close();
     QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     path_ = qgetenv("PATH");
@@ -103,8 +99,8 @@ void LinkOpenerTest::initTestCase()
 
 void LinkOpenerTest::init()
 {
-    QFile::remove(directory_.filePath(QStringLiteral("arguments")));
-    QFile::remove(directory_.filePath(QStringLiteral("finished")));
+    QFile::remove(directory_.filePath(QStringLiteral("opener/xdg-open.arguments")));
+    QFile::remove(directory_.filePath(QStringLiteral("opener/xdg-open.finished")));
     startCalc();
 }
 
@@ -146,9 +142,10 @@ void LinkOpenerTest::clickWritesNothing()
         QCoreApplication::processEvents();
         if (openerInstalled)
             QTRY_VERIFY_WITH_TIMEOUT(
-                QFile::exists(directory_.filePath(QStringLiteral("finished"))), 30000);
+                QFile::exists(directory_.filePath(QStringLiteral("opener/xdg-open.finished"))),
+                30000);
     }
-    QCOMPARE(contents(directory_.filePath(QStringLiteral("arguments"))), arguments);
+    QCOMPARE(contents(directory_.filePath(QStringLiteral("opener/xdg-open.arguments"))), arguments);
     QCOMPARE(contents(written), QByteArray());
     QCOMPARE(resultTexts(*Calc), results);
     QVERIFY(Calc->isActiveWindow());
