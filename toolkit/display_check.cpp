@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -41,7 +42,8 @@ std::vector<std::string> platformCandidates()
             const std::size_t end = std::min(list.find(';'), list.size());
             // A plugin's options follow its name after a colon.
             const std::string_view entry = list.substr(0, end);
-            candidates.emplace_back(entry.substr(0, entry.find(':')));
+            if (!entry.empty())
+                candidates.emplace_back(entry.substr(0, entry.find(':')));
             list.remove_prefix(std::min(end + 1, list.size()));
         }
         return candidates;
