@@ -1,12 +1,24 @@
 #include "main/calc.h"
 #include "model/decimal_mark.h"
+#include "toolkit/display_check.h"
+#include "toolkit/session_end.h"
 #include "toolkit/tapplication.h"
 
-// The command line is ignored, and the exit status is 0 however the window was closed.
+#include <cstdio>
+
+// The command line is ignored. The exit status is 0 however the window was closed, the end of
+// the session included, and 1 when there is no display to show it on.
 int main(int, char **)
 {
+    CatchSessionEndSignals();
+    DisplayCheck display;
+    if (const auto &problem = display.Problem()) {
+        std::fprintf(stderr, "zentrova: %s\n", problem->c_str());
+        return 1;
+    }
     LoadDecimalMark();
     TApplication application;
+    display.Release();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZENTROVA_APP_ID));
     application.Initialize();
     application.SetTitle(QStringLiteral("Zentrova"));

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <algorithm>
 #include <stdexcept>
 #include <type_traits>
@@ -20,22 +22,47 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+QFont windowFont(const QString &face, int pixelSize)
+{
+    QFont font;
+    font.setFamily(face);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+bool captionsFit(const FormDefinition &definition, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    for (const ControlDefinition &row : definition.controls)
+        if (std::holds_alternative<TCalcMember<TLabel>>(row.member) && !row.caption.empty()
+            && metrics.horizontalAdvance(text(row.caption)) > row.width)
+            return false;
+    return true;
+}
+
+// Below this, characters of a sans face at 96 pixels per inch are no longer readable.
+constexpr int smallestReadablePixelSize = 8;
+
 QFont designedFont(const FormDefinition &definition)
 {
     // The first face that is installed. Naming one that is missing makes the font system look
     // for aliases of it, which costs start-up time.
     const QStringList installed = QFontDatabase::families();
-    QString face;
     for (std::string_view family : definition.fontFamilies) {
-        face = text(family);
+        const QString face = text(family);
         if (installed.contains(face, Qt::CaseInsensitive))
-            break;
+            return windowFont(face, definition.fontPixelHeight);
     }
-    QFont font;
-    font.setFamily(face);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(definition.fontPixelHeight);
-    return font;
+    // Neither is there. The desktop's sans face is often wider, and its captions would run into
+    // the inputs and results beside them: it gets the largest size at which every caption
+    // still fits the width it was designed with.
+    const QString face
+        = QFontInfo(windowFont(QStringLiteral("sans-serif"), definition.fontPixelHeight)).family();
+    int size = definition.fontPixelHeight;
+    while (size > smallestReadablePixelSize && !captionsFit(definition, windowFont(face, size)))
+        --size;
+    return windowFont(face, size);
 }
 
 void configure(TImage *image, const ControlDefinition &row, const QFont &)

@@ -4,11 +4,15 @@
 #include "toolkit/tform.h"
 
 #include "toolkit/bitmap.h"
+#include "toolkit/screen.h"
+#include "toolkit/session_end.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <exception>
+#include <memory>
 
 TApplication *Application = nullptr;
 
@@ -32,6 +36,7 @@ TApplication::TApplication()
     setQuitOnLastWindowClosed(false);
     setKeyboardInputInterval(500);
     loadMainIcon();
+    OpenWebAddressesQuietly(this);
 }
 
 void TApplication::loadMainIcon()
@@ -77,7 +82,26 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->show();
+    // Watched only from here on: a quit request made before the loop runs would be lost, and a
+    // signal that came earlier is still waiting in the pipe.
+    std::unique_ptr<QSocketNotifier> sessionEnd;
+    if (const int descriptor = SessionEndDescriptor(); descriptor >= 0) {
+        sessionEnd = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        connect(sessionEnd.get(), &QSocketNotifier::activated, this, [this] {
+            DrainSessionEnd();
+            EndSession();
+        });
+    }
     return exec();
+}
+
+void TApplication::EndSession()
+{
+    // The main window closes as it does on its close button, and closing it ends the loop.
+    if (mainForm_)
+        mainForm_->Close();
+    else
+        Terminate();
 }
 
 void TApplication::Terminate()

@@ -33,6 +33,8 @@ public:
     // Shows the main window and runs the event loop until the main window closes.
     int Run(); // the event loop's exit code
     void Terminate();
+    // The end of the session, as a signal reports it: closes the main window.
+    void EndSession();
 
     // The error box: the message with an error icon and an OK button, captioned with the
     // title.

@@ -3,12 +3,32 @@
 #include "toolkit/tapplication.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
+
+namespace {
+
+int placeAlong(int start, int length, int areaStart, int areaLength)
+{
+    if (length > areaLength)
+        return areaStart;
+    return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+} // namespace
+
+QRect PlaceWithin(const QRect &window, const QRect &area)
+{
+    return QRect(QPoint(placeAlong(window.x(), window.width(), area.x(), area.width()),
+                     placeAlong(window.y(), window.height(), area.y(), area.height())),
+        window.size());
+}
 
 TForm::TForm()
     : QWidget(nullptr,
-          Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowCloseButtonHint)
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -28,9 +48,28 @@ void TForm::DoCreate()
 void TForm::showEvent(QShowEvent *event)
 {
     // The show request of the program, not the window coming back from being minimised.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FireEvent(OnShow, this);
+        keepOnScreen();
+    }
     QWidget::showEvent(event);
+}
+
+void TForm::keepOnScreen()
+{
+    const QScreen *onScreen = screen();
+    if (!onScreen)
+        return;
+    QRect area = onScreen->availableGeometry();
+    // When Qt scales, it rounds the area, the position and the size to device pixels one by
+    // one, which can take the far edges one pixel past the screen's.
+    if (onScreen->devicePixelRatio() != 1.0)
+        area.adjust(0, 0, -1, -1);
+    // The frame counts as far as it is known; before the window is first mapped it seldom is.
+    const QRect bounds = frameGeometry();
+    const QRect placed = PlaceWithin(bounds, area);
+    if (placed.topLeft() != bounds.topLeft())
+        move(placed.topLeft());
 }
 
 void TForm::closeEvent(QCloseEvent *event)

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // A fixed-size top-level window: caption, system menu and close button only, opened at its
-// designed place. Escape does nothing here; closing the main window ends the program.
+// designed place, or as near to it as keeps it whole on the screen. Escape does nothing here;
+// closing the main window ends the program.
 class TForm : public QWidget {
     Q_OBJECT
 
@@ -29,5 +30,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void keepOnScreen();
+
     bool isMain_ = false;
 };
+
+// Where a window whose outer bounds are these goes so that it lies wholly in the area: where it
+// is when it fits; otherwise moved the least distance that puts it inside; along a side longer
+// than the area's, its top or left edge on the area's.
+QRect PlaceWithin(const QRect &window, const QRect &area);

@@ -1,12 +1,14 @@
 // The real program on a real (virtual) X server, seen from outside as a window manager sees it:
 // where its window is mapped, how big, under what name, with what size limits, and how the
-// program ends when the window is asked to close. The command line must change none of it.
+// program ends when the window is asked to close. The command line must change none of it, and
+// the window opens whole on screens of every size and scale.
 
 #include "tools/session/child_process.h"
 #include "tools/session/virtual_x_server.h"
 #include "tools/session/x_client.h"
 
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -35,6 +37,8 @@ private slots:
     void cleanupTestCase();
     void commandLineIgnored_data();
     void commandLineIgnored();
+    void wholeWindowOnScreen_data();
+    void wholeWindowOnScreen();
 
 private:
     std::unique_ptr<VirtualXServer> server_;
@@ -103,6 +107,91 @@ void X11WindowTest::commandLineIgnored()
     QVERIFY2(status, "the program did not end after its window was closed");
     QVERIFY2(status->exited, "the program was ended by a signal");
     QCOMPARE(status->code, 0);
+}
+
+// Which way the window has to go to lie wholly on the screen, when it does not fit where it was
+// designed to open.
+enum class Move { None, Left, Up, LeftAndUp, ToTheCorner };
+
+void X11WindowTest::wholeWindowOnScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<Move>("move");
+
+    QTest::newRow("1920x1080 at 1: the designed place") << QSize(1920, 1080) << 1.0 << Move::None;
+    QTest::newRow("800x600 at 1") << QSize(800, 600) << 1.0 << Move::Left;
+    QTest::newRow("1024x768 at 1.5") << QSize(1024, 768) << 1.5 << Move::Left;
+    QTest::newRow("1280x1024 at 1.5") << QSize(1280, 1024) << 1.5 << Move::Left;
+    QTest::newRow("1024x768 at 2") << QSize(1024, 768) << 2.0 << Move::LeftAndUp;
+    QTest::newRow("1920x1080 at 2: the designed place") << QSize(1920, 1080) << 2.0 << Move::None;
+    QTest::newRow("640x480 at 2: too small, the corner stays on")
+        << QSize(640, 480) << 2.0 << Move::ToTheCorner;
+}
+
+void X11WindowTest::wholeWindowOnScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(double, scale);
+    QFETCH(Move, move);
+
+    std::unique_ptr<VirtualXServer> server;
+    std::unique_ptr<XClient> x;
+    try {
+        const std::string size
+            = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
+        server = std::make_unique<VirtualXServer>(std::chrono::seconds(20), size);
+        x = std::make_unique<XClient>(server->display(), server->cookie());
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    x->watchTopLevels();
+    ChildProcess program(ZENTROVA_PROGRAM, {},
+        server->clientEnvironment(
+            { "QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString() }));
+    const auto mapped = x->waitForMap(
+        Clock::now() + startTimeout, "Zentrova", [&program] { return !program.running(); });
+    QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
+
+    // With no window manager there is no frame: the client area is the whole window, in the
+    // screen's own pixels.
+    const XClient::Rect area = x->geometry(mapped->window);
+    const QRect onScreen(area.x, area.y, area.width, area.height);
+    const QRect designed(QPoint(qRound(458 * scale), qRound(246 * scale)), onScreen.size());
+    const QRect whole(QPoint(0, 0), screen);
+    // Qt rounds to device pixels when it scales, so the window may stay up to one scaled pixel
+    // clear of the edge it was moved against.
+    const int slack = scale == 1.0 ? 0 : int(std::ceil(scale));
+
+    switch (move) {
+    case Move::None:
+        QCOMPARE(onScreen, designed);
+        break;
+    case Move::ToTheCorner:
+        QCOMPARE(onScreen.topLeft(), QPoint(0, 0));
+        break;
+    default: {
+        QVERIFY2(whole.contains(onScreen), "part of the window is off the screen");
+        const bool left = move == Move::Left || move == Move::LeftAndUp;
+        const bool up = move == Move::LeftAndUp;
+        QVERIFY(!whole.contains(designed));
+        if (left) {
+            QVERIFY(onScreen.x() < designed.x());
+            QVERIFY2(whole.right() - onScreen.right() <= slack, "moved further than it had to");
+        } else {
+            QCOMPARE(onScreen.x(), designed.x());
+        }
+        if (up) {
+            QVERIFY(onScreen.y() < designed.y());
+            QVERIFY2(whole.bottom() - onScreen.bottom() <= slack, "moved further than it had to");
+        } else {
+            QCOMPARE(onScreen.y(), designed.y());
+        }
+    }
+    }
+    QVERIFY(x->closePolitely(mapped->window));
+    const auto status = program.waitForExit(Clock::now() + exitTimeout);
+    QVERIFY2(status && status->exited && status->code == 0, "the program did not end cleanly");
 }
 
 QTEST_APPLESS_MAIN(X11WindowTest)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <system_error>
@@ -61,6 +62,10 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
         }
     }
     const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    sigset_t pending;
+    sigemptyset(&pending);
+    for (const int signal : options.pendingSignals)
+        sigaddset(&pending, signal);
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -73,6 +78,14 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
         if (output >= 0) {
             dup2(output, STDOUT_FILENO);
             dup2(output, STDERR_FILENO);
+        }
+        for (const int signal : options.ignoredSignals)
+            std::signal(signal, SIG_IGN);
+        if (!options.pendingSignals.empty()) {
+            // Both the mask and the pending set survive exec.
+            sigprocmask(SIG_BLOCK, &pending, nullptr);
+            for (const int signal : options.pendingSignals)
+                kill(getpid(), signal);
         }
         if (report[1] == reportFd)
             fcntl(reportFd, F_SETFD, 0);

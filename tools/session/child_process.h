@@ -30,6 +30,11 @@ public:
         bool reportsOnFd3 = false;
         // What stops it: the signal first, SIGKILL if it is still there after five seconds.
         int stopSignal = SIGKILL;
+        // Signals it starts with set to be ignored, as nohup and a shell's background jobs do.
+        std::vector<int> ignoredSignals;
+        // Signals already waiting, blocked, when it starts: it meets them as soon as it lets
+        // them through, before it has done anything else.
+        std::vector<int> pendingSignals;
     };
 
     // Throws std::system_error when the process cannot be created. A program that cannot be
@@ -45,6 +50,7 @@ public:
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
 
+    pid_t pid() const { return pid_; }
     bool running();
     // Waits until the process ends or the deadline passes (nullopt, still running).
     std::optional<ExitStatus> waitForExit(Clock::time_point deadline);

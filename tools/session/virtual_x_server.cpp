@@ -56,7 +56,7 @@ void writeAuthority(const std::filesystem::path &file, const std::string &cookie
 
 } // namespace
 
-VirtualXServer::VirtualXServer(std::chrono::milliseconds startTimeout)
+VirtualXServer::VirtualXServer(std::chrono::milliseconds startTimeout, const std::string &screen)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zentrova-x-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -74,7 +74,7 @@ VirtualXServer::VirtualXServer(std::chrono::milliseconds startTimeout)
         options.stopSignal = SIGTERM;
         server_ = std::make_unique<ChildProcess>("Xvfb",
             std::vector<std::string> { "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                "1280x800x24", "-auth", authorityFile(),
+                screen, "-auth", authorityFile(),
                 // A black root, so that a window nobody has drawn yet shows black.
                 "-br" },
             environmentWith({}), options);

@@ -13,9 +13,11 @@
 // and ended together with us.
 class VirtualXServer {
 public:
-    // Throws std::runtime_error, with Xvfb's own messages, when the server does not come up
-    // within the timeout.
-    explicit VirtualXServer(std::chrono::milliseconds startTimeout = std::chrono::seconds(20));
+    // A screen of the given size in pixels and depth ("1280x800x24"). Throws
+    // std::runtime_error, with Xvfb's own messages, when the server does not come up within the
+    // timeout.
+    explicit VirtualXServer(std::chrono::milliseconds startTimeout = std::chrono::seconds(20),
+        const std::string &screen = "1280x800x24");
     ~VirtualXServer();
     VirtualXServer(const VirtualXServer &) = delete;
     VirtualXServer &operator=(const VirtualXServer &) = delete;

@@ -1,0 +1,149 @@
+// The real program where there is nothing to show its window on: it says so in one line and
+// ends with status 1, never with Qt's abort. A platform that needs no display still runs.
+
+#include "tools/session/child_process.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using Clock = ChildProcess::Clock;
+
+// Generous: the sanitizer build starts several times slower.
+constexpr auto exitTimeout = std::chrono::seconds(60);
+
+// Every variable that decides which window system Qt picks and where it finds it.
+const std::vector<std::string> windowSystemVariables { "DISPLAY", "WAYLAND_DISPLAY",
+    "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR" };
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A display number that no X server on this machine answers on.
+std::string unusedDisplay()
+{
+    for (int number = 77;; ++number)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
+            && !std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            return ":" + std::to_string(number);
+}
+
+// What a compositor that has gone leaves behind: its socket, with nobody listening.
+bool leaveDeadSocket(const std::string &path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+
+struct Run {
+    ExitStatus status;
+    std::string output;
+};
+
+std::optional<Run> runProgram(const std::vector<std::string> &environment,
+    const QTemporaryDir &directory, const ChildProcess::Options &extra = {})
+{
+    ChildProcess::Options options = extra;
+    options.outputFile = directory.filePath(QStringLiteral("output")).toStdString();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, environment, options);
+    const auto status = program.waitForExit(Clock::now() + exitTimeout);
+    if (!status)
+        return std::nullopt;
+    return Run { *status, readFile(options.outputFile) };
+}
+
+} // namespace
+
+class NoDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endsWithOneLine_data();
+    void endsWithOneLine();
+    void offscreenNeedsNoDisplay();
+};
+
+void NoDisplayTest::endsWithOneLine_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("message");
+
+    const QString display = QString::fromStdString(unusedDisplay());
+    QTest::newRow("DISPLAY unset")
+        << QStringList {} << "zentrova: cannot open display: DISPLAY is not set\n";
+    QTest::newRow("DISPLAY names no server")
+        << QStringList { "DISPLAY=" + display }
+        << "zentrova: cannot open display \"" + display + "\"\n";
+    QTest::newRow("Wayland chosen, its socket dead")
+        << QStringList { "QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-dead" }
+        << "zentrova: cannot connect to Wayland display \"wayland-dead\"\n";
+    QTest::newRow("Wayland session whose compositor is gone, no X either")
+        << QStringList { "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-dead" }
+        << "zentrova: cannot connect to Wayland display \"wayland-dead\"\n";
+    QTest::newRow("Wayland socket dead, X display names no server")
+        << QStringList { "WAYLAND_DISPLAY=wayland-dead", "DISPLAY=" + display }
+        << "zentrova: cannot connect to Wayland display \"wayland-dead\"\n";
+}
+
+void NoDisplayTest::endsWithOneLine()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, message);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const std::string runtime = directory.filePath(QStringLiteral("runtime")).toStdString();
+    QCOMPARE(mkdir(runtime.c_str(), 0700), 0);
+    QVERIFY(leaveDeadSocket(runtime + "/wayland-dead"));
+
+    std::vector<std::string> entries { "XDG_RUNTIME_DIR=" + runtime };
+    for (const QString &entry : environment)
+        entries.push_back(entry.toStdString());
+    const auto run = runProgram(environmentWith(entries, windowSystemVariables), directory);
+    QVERIFY2(run, "the program did not end");
+    QVERIFY2(run->status.exited, "the program was ended by a signal");
+    QCOMPARE(run->status.code, 1);
+    QCOMPARE(QString::fromStdString(run->output), message);
+}
+
+void NoDisplayTest::offscreenNeedsNoDisplay()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const std::string runtime = directory.filePath(QStringLiteral("runtime")).toStdString();
+    QCOMPARE(mkdir(runtime.c_str(), 0700), 0);
+
+    // It starts, and the end of the session that is already waiting ends it as usual.
+    ChildProcess::Options options;
+    options.pendingSignals = { SIGTERM };
+    const auto run
+        = runProgram(environmentWith({ "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime },
+                         windowSystemVariables),
+            directory, options);
+    QVERIFY2(run, "the program did not end");
+    QVERIFY2(run->status.exited, "the program was ended by a signal");
+    QCOMPARE(run->status.code, 0);
+    QCOMPARE(QString::fromStdString(run->output), QString());
+}
+
+QTEST_APPLESS_MAIN(NoDisplayTest)
+#include "tst_no_display.moc"

@@ -1,0 +1,148 @@
+// The real program on a virtual X server, ended as a desktop session, systemd or a terminal
+// ends programs: by SIGTERM, SIGHUP or SIGINT. Each closes the window and the program exits
+// with status 0 without a word, whether the signal finds it running or still starting.
+
+#include "tools/session/child_process.h"
+#include "tools/session/virtual_x_server.h"
+#include "tools/session/x_client.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using Clock = XClient::Clock;
+
+// Generous: the sanitizer build starts several times slower.
+constexpr auto startTimeout = std::chrono::seconds(60);
+constexpr auto exitTimeout = std::chrono::seconds(30);
+
+enum class When { Running, StartingUp };
+
+std::string readFile(const QString &path)
+{
+    std::ifstream file(path.toStdString());
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// One bit a signal in the masks of /proc/PID/status.
+bool inMask(pid_t pid, const std::string &field, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":"))
+            return (std::stoull(line.substr(field.size() + 1), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+} // namespace
+
+class SessionEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void signalEndsTheProgram_data();
+    void signalEndsTheProgram();
+    void signalIgnoredByTheLauncherStaysIgnored();
+
+private:
+    std::unique_ptr<VirtualXServer> server_;
+    std::unique_ptr<XClient> x_;
+};
+
+void SessionEndTest::initTestCase()
+{
+    try {
+        server_ = std::make_unique<VirtualXServer>();
+        x_ = std::make_unique<XClient>(server_->display(), server_->cookie());
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    x_->watchTopLevels();
+}
+
+void SessionEndTest::cleanupTestCase()
+{
+    x_.reset();
+    server_.reset();
+}
+
+void SessionEndTest::signalEndsTheProgram_data()
+{
+    QTest::addColumn<QList<int>>("sent");
+    QTest::addColumn<When>("when");
+
+    QTest::newRow("SIGTERM") << QList<int> { SIGTERM } << When::Running;
+    QTest::newRow("SIGHUP") << QList<int> { SIGHUP } << When::Running;
+    QTest::newRow("SIGINT") << QList<int> { SIGINT } << When::Running;
+    QTest::newRow("SIGTERM twice in a row") << QList<int> { SIGTERM, SIGTERM } << When::Running;
+    QTest::newRow("SIGHUP, then SIGTERM") << QList<int> { SIGHUP, SIGTERM } << When::Running;
+    // Waiting before the program's first instruction: it meets them at the earliest moment it
+    // can, long before its event loop runs.
+    QTest::newRow("SIGTERM during start-up") << QList<int> { SIGTERM } << When::StartingUp;
+    QTest::newRow("SIGINT and SIGHUP during start-up")
+        << QList<int> { SIGINT, SIGHUP } << When::StartingUp;
+}
+
+void SessionEndTest::signalEndsTheProgram()
+{
+    QFETCH(QList<int>, sent);
+    QFETCH(When, when);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    ChildProcess::Options options;
+    options.outputFile = directory.filePath(QStringLiteral("output")).toStdString();
+    if (when == When::StartingUp)
+        options.pendingSignals.assign(sent.begin(), sent.end());
+
+    x_->discardEvents();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, server_->clientEnvironment(), options);
+    if (when == When::Running) {
+        const auto mapped = x_->waitForMap(
+            Clock::now() + startTimeout, "Zentrova", [&program] { return !program.running(); });
+        QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
+        for (const int signal : sent)
+            QCOMPARE(kill(program.pid(), signal), 0);
+    }
+
+    const auto status = program.waitForExit(Clock::now() + exitTimeout);
+    QVERIFY2(status, "the program did not end");
+    QVERIFY2(status->exited, "the program was ended by the signal itself");
+    QCOMPARE(status->code, 0);
+    QCOMPARE(
+        QString::fromStdString(readFile(QString::fromStdString(options.outputFile))), QString());
+}
+
+void SessionEndTest::signalIgnoredByTheLauncherStaysIgnored()
+{
+    // Started with nohup: the hang-up stays ignored, the other two still end the session.
+    ChildProcess::Options options;
+    options.ignoredSignals = { SIGHUP };
+    x_->discardEvents();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, server_->clientEnvironment(), options);
+    const auto mapped = x_->waitForMap(
+        Clock::now() + startTimeout, "Zentrova", [&program] { return !program.running(); });
+    QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
+
+    QVERIFY(inMask(program.pid(), "SigIgn", SIGHUP));
+    QVERIFY(!inMask(program.pid(), "SigCgt", SIGHUP));
+    QVERIFY(inMask(program.pid(), "SigCgt", SIGTERM));
+    QVERIFY(inMask(program.pid(), "SigCgt", SIGINT));
+
+    QCOMPARE(kill(program.pid(), SIGTERM), 0);
+    const auto status = program.waitForExit(Clock::now() + exitTimeout);
+    QVERIFY2(status, "the program did not end");
+    QVERIFY2(status->exited, "the program was ended by the signal itself");
+    QCOMPARE(status->code, 0);
+}
+
+QTEST_APPLESS_MAIN(SessionEndTest)
+#include "tst_session_end.moc"

@@ -1,0 +1,60 @@
+#include "toolkit/session_end.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <initializer_list>
+#include <unistd.h>
+
+namespace {
+
+// Never closed: a signal may arrive at any moment until the process is gone.
+int sessionEndPipe[2] = { -1, -1 };
+
+extern "C" void noteSessionEnd(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds the news.
+    if (write(sessionEndPipe[1], &byte, 1) < 0) { }
+    errno = saved;
+}
+
+} // namespace
+
+void CatchSessionEndSignals()
+{
+    if (sessionEndPipe[0] >= 0)
+        return;
+    // Without the pipe the signals keep their default action, which still ends the program.
+    if (pipe2(sessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        sessionEndPipe[0] = sessionEndPipe[1] = -1;
+        return;
+    }
+    struct sigaction action { };
+    action.sa_handler = noteSessionEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        struct sigaction inherited { };
+        if (sigaction(signal, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN)
+            continue;
+        if (sigaction(signal, &action, nullptr) == 0)
+            sigaddset(&caught, signal);
+    }
+    sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+}
+
+int SessionEndDescriptor()
+{
+    return sessionEndPipe[0];
+}
+
+void DrainSessionEnd()
+{
+    char bytes[64];
+    while (read(sessionEndPipe[0], bytes, sizeof bytes) > 0) { }
+}
