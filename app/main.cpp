@@ -1,3 +1,4 @@
+#include "app/program.h"
 #include "main/calc.h"
 #include "model/decimal_mark.h"
 #include "toolkit/display_check.h"
@@ -13,15 +14,14 @@ int main(int, char **)
     CatchSessionEndSignals();
     DisplayCheck display;
     if (const auto &problem = display.Problem()) {
-        std::fprintf(stderr, "zentrova: %s\n", problem->c_str());
+        std::fprintf(stderr, "%s: %s\n", ProgramName, problem->c_str());
         return 1;
     }
     LoadDecimalMark();
-    TApplication application;
+    TApplication application(ProgramName, MainIcon);
     display.Release();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZENTROVA_APP_ID));
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Zentrova"));
+    application.SetTitle(QString::fromUtf8(ProgramTitle));
     application.CreateForm(Calc);
     application.Run();
     return 0;

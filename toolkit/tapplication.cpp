@@ -18,31 +18,35 @@ TApplication *Application = nullptr;
 
 namespace {
 
-// QApplication keeps a reference to argc for its whole life.
+// QApplication keeps a reference to argc and argv for its whole life.
 int argumentCount = 1;
-char programName[] = "zentrova";
-char *programArguments[] = { programName, nullptr };
+char *programArguments[] = { nullptr, nullptr };
+
+int &programOnly(const char *programName)
+{
+    programArguments[0] = const_cast<char *>(programName);
+    return argumentCount;
+}
 
 } // namespace
 
-TApplication::TApplication()
-    : QApplication(argumentCount, programArguments)
+TApplication::TApplication(const char *programName, std::span<const char *const> iconResources)
+    : QApplication(programOnly(programName), programArguments)
 {
     Application = this;
-    setApplicationName(QStringLiteral("zentrova"));
-    setDesktopFileName(QStringLiteral("zentrova"));
+    setApplicationName(QString::fromUtf8(programName));
     // The main window ends the program itself; an open error box must not keep it alive or
     // end it early.
     setQuitOnLastWindowClosed(false);
     setKeyboardInputInterval(500);
-    loadMainIcon();
+    loadIcon(iconResources);
     OpenWebAddressesQuietly(this);
 }
 
-void TApplication::loadMainIcon()
+void TApplication::loadIcon(std::span<const char *const> resources)
 {
     QIcon icon;
-    for (const char *name : { ":/icon-16.bmp", ":/icon-32.bmp" }) {
+    for (const char *name : resources) {
         QFile file(QString::fromLatin1(name));
         if (file.open(QIODevice::ReadOnly))
             icon.addPixmap(QPixmap::fromImage(LoadBitmap(file.readAll())));

@@ -4,20 +4,20 @@
 
 #include <QApplication>
 #include <exception>
+#include <span>
 
 class TForm;
 
-// The application object: title, icon, main window, event loop and error box. The icon is
-// the resource pair :/icon-16.bmp and :/icon-32.bmp. It takes no
+// The application object: title, icon, main window, event loop and error box. It takes no
 // command line: Qt is handed the program name alone, so no argument can change its behaviour.
 class TApplication : public QApplication {
     Q_OBJECT
 
 public:
-    TApplication();
+    // The name must live as long as the program; the icon is read from the resources named,
+    // one picture in each size.
+    TApplication(const char *programName, std::span<const char *const> iconResources);
     ~TApplication() override;
-
-    void Initialize() { }
 
     QString Title() const { return applicationDisplayName(); }
     void SetTitle(const QString &title);
@@ -28,7 +28,6 @@ public:
         reference = new Form();
         adoptForm(reference);
     }
-    TForm *MainForm() const { return mainForm_; }
 
     // Shows the main window and runs the event loop until the main window closes.
     int Run(); // the event loop's exit code
@@ -48,7 +47,7 @@ protected:
 
 private:
     void adoptForm(TForm *form);
-    void loadMainIcon();
+    void loadIcon(std::span<const char *const> resources);
 
     TForm *mainForm_ = nullptr;
 };

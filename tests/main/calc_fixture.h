@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/program.h"
 #include "main/calc.h"
 #include "model/decimal_mark.h"
 #include "toolkit/tapplication.h"
@@ -40,8 +41,8 @@ inline QStringList resultTexts(const TCalc &form)
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         LoadDecimalMark();                                                                         \
-        TApplication application;                                                                  \
-        application.SetTitle(QStringLiteral("Zentrova"));                                          \
+        TApplication application(ProgramName, MainIcon);                                                                  \
+        application.SetTitle(QString::fromUtf8(ProgramTitle));                                          \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -2,6 +2,7 @@
 // PATH, here a stand-in that complains at length on both its outputs, as xdg-open does when no
 // browser is installed. The program shows and writes nothing of it.
 
+#include "app/program.h"
 #include "main/calc.h"
 #include "model/text.h"
 #include "tests/main/calc_fixture.h"
@@ -154,8 +155,8 @@ void LinkOpenerTest::clickWritesNothing()
 int main(int argc, char **argv)
 {
     LoadDecimalMark();
-    TApplication application;
-    application.SetTitle(QStringLiteral("Zentrova"));
+    TApplication application(ProgramName, MainIcon);
+    application.SetTitle(QString::fromUtf8(ProgramTitle));
     LinkOpenerTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,7 @@
 // size. The font system here is one of the test's own making that offers DejaVu alone, with the
 // desktop's usual rules for which face is its sans face.
 
+#include "app/program.h"
 #include "main/calc.h"
 #include "model/text.h"
 #include "tests/main/calc_fixture.h"
@@ -134,8 +135,8 @@ int main(int argc, char **argv)
         qputenv(variable, QFile::encodeName(home.path()));
 
     LoadDecimalMark();
-    TApplication application;
-    application.SetTitle(QStringLiteral("Zentrova"));
+    TApplication application(ProgramName, MainIcon);
+    application.SetTitle(QString::fromUtf8(ProgramTitle));
     WindowFontTest test;
     return QTest::qExec(&test, argc, argv);
 }
