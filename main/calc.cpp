@@ -5,6 +5,7 @@
 #include "model/clock.h"
 #include "model/text.h"
 #include "toolkit/integer_reading.h"
+#include "toolkit/shell.h"
 
 #include <cfenv>
 

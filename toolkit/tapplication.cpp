@@ -4,7 +4,7 @@
 #include "toolkit/tform.h"
 
 #include "toolkit/bitmap.h"
-#include "toolkit/screen.h"
+#include "toolkit/shell.h"
 #include "toolkit/session_end.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "model/decimal_mark.h"
 #include "toolkit/integer_reading.h"
-#include "toolkit/screen.h"
+#include "toolkit/beep.h"
 #include "toolkit/spinbutton.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "model/clock.h"
 #include "model/text.h"
 #include "tests/main/calc_fixture.h"
-#include "toolkit/screen.h"
+#include "toolkit/beep.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

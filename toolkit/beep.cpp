@@ -1,0 +1,10 @@
+#include "toolkit/beep.h"
+
+#include <QApplication>
+
+void (*MessageBeepSound)() = [] { QApplication::beep(); };
+
+void MessageBeep()
+{
+    MessageBeepSound();
+}
