@@ -8,6 +8,20 @@ TGroupBox::TGroupBox(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+
+// The one-pixel edges of the rectangle, filled: the same pixels as drawRect with a thin pen,
+// without the stroker that a pen costs on the raster engine.
+void outline(QPainter &painter, const QRect &r, const QColor &colour)
+{
+    painter.fillRect(r.left(), r.top(), r.width(), 1, colour);
+    painter.fillRect(r.left(), r.bottom(), r.width(), 1, colour);
+    painter.fillRect(r.left(), r.top(), 1, r.height(), colour);
+    painter.fillRect(r.right(), r.top(), 1, r.height(), colour);
+}
+
+} // namespace
+
 void TGroupBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -16,17 +30,15 @@ void TGroupBox::paintEvent(QPaintEvent *)
     // The frame runs through the middle of the caption's line: a shadow line with a light line
     // beside it.
     const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+    outline(painter, frame, palette().color(QPalette::Dark));
+    outline(painter, frame.translated(1, 1), palette().color(QPalette::Light));
 
     if (title().isEmpty())
         return;
     constexpr int captionLeft = 8;
     constexpr int gap = 2;
-    const QRect caption(captionLeft, 0, metrics.horizontalAdvance(title()) + 2 * gap,
-        metrics.height());
+    const QRect caption(
+        captionLeft, 0, metrics.horizontalAdvance(title()) + 2 * gap, metrics.height());
     painter.fillRect(caption, palette().window());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption.adjusted(gap, 0, -gap, 0), Qt::AlignLeft | Qt::AlignTop, title());

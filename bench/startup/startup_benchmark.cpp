@@ -1,13 +1,16 @@
-// Whole-process start-up of Zentrova against a bare Qt window (the floor), in a session of its
-// own: a virtual X server and a private session bus, as a desktop has one.
+// Whole-process start-up of Zentrova against two floors, in a session of its own: a virtual X
+// server and a private session bus, as a desktop has one. The bare Qt window is the least a
+// Widgets program does to show a window; the one-label window adds what showing any text costs
+// (the font system), which is the fairer floor for a window full of text.
 //
 //   build/default/bench/startup/startup_benchmark [ROUNDS]   (30 by default)
 //
 // Each run is timed from just before the fork to the moment the window's MapNotify reaches us,
 // and to its first frame (the window's top row no longer the black of the root; polled every
 // 2 ms). Once drawn, the window is asked to close (WM_DELETE_WINDOW) and the peak resident set
-// comes from wait4. The two programs alternate, the one that goes first swapping every round,
-// after a warm-up that is not counted. Prints quartiles and the ratios of the medians.
+// comes from wait4. The programs take turns, the one that goes first rotating every round,
+// after a warm-up that is not counted. Prints the quartiles of each program, and Zentrova's ratio
+// to each floor: of the medians, and the quartiles of the ratios within a round.
 
 #include "tools/session/child_process.h"
 #include "tools/session/session_bus.h"
@@ -19,6 +22,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,15 +89,36 @@ double quantile(std::vector<double> values, double q)
     return values[below] + (rank - double(below)) * (values[above] - values[below]);
 }
 
-void printRow(const char *what, const Program &floor, const Program &zentrova,
-    std::vector<double> Program::*series, const char *unit)
+using Series = std::vector<double> Program::*;
+
+struct Measure {
+    const char *name;
+    Series series;
+};
+
+constexpr Measure measures[] = {
+    { "mapped (ms)", &Program::mappedMs },
+    { "first frame (ms)", &Program::drawnMs },
+    { "peak resident (MiB)", &Program::peakMiB },
+};
+
+void printQuartiles(const std::vector<double> &values, const char *format)
 {
-    const auto &f = floor.*series;
+    for (double q : { 0.25, 0.5, 0.75 })
+        std::printf(format, quantile(values, q));
+}
+
+// Zentrova's figure over the floor's, once as the ratio of the medians and once round by round:
+// the three runs of a round follow each other closely, so a round's ratio is the one least
+// disturbed by a change of the machine's load.
+void printRatios(const Program &zentrova, const Program &floor, Series series)
+{
     const auto &z = zentrova.*series;
-    std::printf("%-22s %8.1f %8.1f %8.1f   %8.1f %8.1f %8.1f   %5.2f\n",
-        (std::string(what) + " (" + unit + ")").c_str(), quantile(f, 0.25), quantile(f, 0.5),
-        quantile(f, 0.75), quantile(z, 0.25), quantile(z, 0.5), quantile(z, 0.75),
-        quantile(z, 0.5) / quantile(f, 0.5));
+    const auto &f = floor.*series;
+    std::vector<double> perRound(z.size());
+    std::transform(z.begin(), z.end(), f.begin(), perRound.begin(), std::divides<>());
+    std::printf("  %10.2f   ", quantile(z, 0.5) / quantile(f, 0.5));
+    printQuartiles(perRound, " %6.2f");
 }
 
 int usage()
@@ -117,8 +142,12 @@ int main(int argc, char **argv)
             return usage();
     }
 
-    Program floor { "bare Qt window", FLOOR_PROGRAM, {}, {}, {} };
-    Program zentrova { "Zentrova", ZENTROVA_PROGRAM, {}, {}, {} };
+    // The floors first, Zentrova last.
+    std::array<Program, 3> programs { {
+        { "bare Qt window", BARE_WINDOW_PROGRAM, {}, {}, {} },
+        { "one-label window", LABEL_WINDOW_PROGRAM, {}, {}, {} },
+        { "Zentrova", ZENTROVA_PROGRAM, {}, {}, {} },
+    } };
     try {
         VirtualXServer server;
         SessionBus bus;
@@ -127,16 +156,17 @@ int main(int argc, char **argv)
         XClient x(server.display(), server.cookie());
         x.watchTopLevels();
         for (int round = -warmUpRounds; round < rounds; ++round) {
-            std::array<Program *, 2> order { &floor, &zentrova };
-            if (round % 2 != 0)
-                std::swap(order[0], order[1]);
-            for (Program *program : order) {
-                const Run run = measure(*program, environment, x);
+            // Each program goes first, second and third equally often, so a change of the
+            // machine's load within a round falls on all of them alike.
+            const auto first = std::size_t(round + warmUpRounds) % programs.size();
+            for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+                Program &program = programs[(first + turn) % programs.size()];
+                const Run run = measure(program, environment, x);
                 if (round < 0)
                     continue;
-                program->mappedMs.push_back(run.mappedMs);
-                program->drawnMs.push_back(run.drawnMs);
-                program->peakMiB.push_back(run.peakMiB);
+                program.mappedMs.push_back(run.mappedMs);
+                program.drawnMs.push_back(run.drawnMs);
+                program.peakMiB.push_back(run.peakMiB);
             }
         }
     } catch (const std::exception &error) {
@@ -144,12 +174,36 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%d rounds each, alternating, after %d warm-up rounds\n\n", rounds, warmUpRounds);
-    std::printf("%-22s %-28s   %-28s   %s\n", "", "bare Qt window (floor)", "Zentrova", "ratio");
-    std::printf("%-22s %8s %8s %8s   %8s %8s %8s   %s\n", "", "q1", "median", "q3", "q1", "median",
-        "q3", "of medians");
-    printRow("mapped", floor, zentrova, &Program::mappedMs, "ms");
-    printRow("first frame", floor, zentrova, &Program::drawnMs, "ms");
-    printRow("peak resident", floor, zentrova, &Program::peakMiB, "MiB");
+    std::printf("%d rounds each, taking turns, after %d warm-up rounds\n\n", rounds, warmUpRounds);
+    std::printf("%-20s", "");
+    for (const Program &program : programs)
+        std::printf("  %-*s", &program == &programs.back() ? 0 : 23, program.name);
+    std::printf("\n%-20s", "");
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        std::printf("  %7s %7s %7s", "q1", "median", "q3");
+    std::printf("\n");
+    for (const Measure &measure : measures) {
+        std::printf("%-20s", measure.name);
+        for (const Program &program : programs) {
+            std::printf(" ");
+            printQuartiles(program.*measure.series, " %7.1f");
+        }
+        std::printf("\n");
+    }
+
+    const Program &zentrova = programs.back();
+    std::printf("\n%-20s", "Zentrova / floor");
+    for (std::size_t floor = 0; floor + 1 < programs.size(); ++floor)
+        std::printf("  %-*s", floor + 2 == programs.size() ? 0 : 34, programs[floor].name);
+    std::printf("\n%-20s", "");
+    for (std::size_t floor = 0; floor + 1 < programs.size(); ++floor)
+        std::printf("  %10s    %s", "of medians", "per round: q1 med q3");
+    std::printf("\n");
+    for (const Measure &measure : measures) {
+        std::printf("%-20s", measure.name);
+        for (std::size_t floor = 0; floor + 1 < programs.size(); ++floor)
+            printRatios(zentrova, programs[floor], measure.series);
+        std::printf("\n");
+    }
     return 0;
 }
