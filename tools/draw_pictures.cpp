@@ -2,6 +2,8 @@
 // tree's resources/). The outputs are committed, so that building the program or its package
 // needs no tool; run this by hand after changing a picture.
 
+#include "tools/bmp_writer.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -228,68 +230,19 @@ QImage Quantise(const QImage &image, const QVector<QRgb> &palette)
     return result;
 }
 
-void Put16(QByteArray &out, std::uint16_t v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char(v >> 8));
-}
-
-void Put32(QByteArray &out, std::uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((v >> shift) & 0xFF));
-}
-
-// An uncompressed bottom-up BMP with a BITMAPINFOHEADER. Written by hand because Qt turns
-// 32-bit images into 24-bit files and writes small palettes as 4-bit.
 QByteArray EncodeBmp(const QImage &image)
 {
-    const bool indexed = image.format() == QImage::Format_Indexed8;
-    const int bits = indexed ? 8 : 32;
-    const int colours = indexed ? image.colorCount() : 0;
-    const int stride = (image.width() * bits + 31) / 32 * 4;
-    const std::uint32_t offset = 14 + 40 + 4 * colours;
-    const std::uint32_t dataSize = std::uint32_t(stride) * std::uint32_t(image.height());
-
-    QByteArray out;
-    out.append("BM");
-    Put32(out, offset + dataSize);
-    Put32(out, 0);
-    Put32(out, offset);
-    Put32(out, 40);
-    Put32(out, std::uint32_t(image.width()));
-    Put32(out, std::uint32_t(image.height()));
-    Put16(out, 1);
-    Put16(out, std::uint16_t(bits));
-    Put32(out, 0); // BI_RGB
-    Put32(out, dataSize);
-    Put32(out, 2835); // 72 dpi
-    Put32(out, 2835);
-    Put32(out, std::uint32_t(colours));
-    Put32(out, 0);
-    for (int i = 0; i < colours; ++i) {
-        const QRgb c = image.color(i);
-        out.append(char(qBlue(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qRed(c)));
-        out.append(char(0));
+    BmpLayout layout;
+    layout.width = image.width();
+    layout.height = image.height();
+    if (image.format() == QImage::Format_Indexed8) {
+        layout.palette = image.colorTable();
+        layout.coloursField = std::uint32_t(layout.palette.size());
+        return EncodeBmp(layout, [&](int x, int y) { return QRgb(image.pixelIndex(x, y)); });
     }
-    for (int y = image.height() - 1; y >= 0; --y) {
-        const qsizetype rowStart = out.size();
-        for (int x = 0; x < image.width(); ++x) {
-            if (indexed) {
-                out.append(char(image.pixelIndex(x, y)));
-            } else {
-                const QRgb c = image.pixel(x, y);
-                out.append(char(qBlue(c)));
-                out.append(char(qGreen(c)));
-                out.append(char(qRed(c)));
-                out.append(char(0xFF));
-            }
-        }
-        out.append(QByteArray(stride - (out.size() - rowStart), '\0'));
-    }
-    return out;
+    layout.bits = 32;
+    layout.unusedByte = char(0xFF);
+    return EncodeBmp(layout, [&](int x, int y) { return image.pixel(x, y); });
 }
 
 bool WriteFile(const QDir &dir, const QString &name, const QByteArray &data)

@@ -1,4 +1,5 @@
 #include "toolkit/bitmap.h"
+#include "tools/bmp_writer.h"
 
 #include <QFile>
 #include <QSet>
@@ -23,18 +24,6 @@ QImage Decode(const QByteArray &bytes)
     const auto block = std::make_unique<char[]>(size_t(std::max<qsizetype>(bytes.size(), 1)));
     std::copy(bytes.begin(), bytes.end(), block.get());
     return LoadBitmap(QByteArray::fromRawData(block.get(), bytes.size()));
-}
-
-void Put16(QByteArray &out, std::uint16_t v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char(v >> 8));
-}
-
-void Put32(QByteArray &out, std::uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((v >> shift) & 0xFF));
 }
 
 void Patch16(QByteArray &file, int at, std::uint16_t v)
@@ -64,8 +53,7 @@ QRgb PaletteEntry(int i)
     return qRgb(i, 255 - i, (i * 37) & 0xFF);
 }
 
-struct Layout
-{
+struct Layout {
     int width = 3;
     int height = 2;
     int bits = 8;
@@ -76,52 +64,20 @@ struct Layout
 
 QByteArray MakeBmp(const Layout &l)
 {
+    BmpLayout layout;
+    layout.width = l.width;
+    layout.height = l.height;
+    layout.bits = l.bits;
     const int colours = l.bits == 8 ? (l.coloursField == 0 ? 256 : int(l.coloursField)) : 0;
-    const int stride = (l.width * l.bits + 31) / 32 * 4;
-    const std::uint32_t offset = 14 + l.headerSize + 4 * colours;
-
-    QByteArray file;
-    file.append("BM");
-    Put32(file, offset + stride * l.height);
-    Put32(file, 0);
-    Put32(file, offset);
-    Put32(file, l.headerSize);
-    Put32(file, std::uint32_t(l.width));
-    Put32(file, std::uint32_t(l.topDown ? -l.height : l.height));
-    Put16(file, 1);
-    Put16(file, std::uint16_t(l.bits));
-    Put32(file, 0);
-    Put32(file, std::uint32_t(stride * l.height));
-    Put32(file, 2835);
-    Put32(file, 2835);
-    Put32(file, l.coloursField);
-    Put32(file, 0);
-    file.append(QByteArray(int(l.headerSize) - 40, '\0'));
-    for (int i = 0; i < colours; ++i) {
-        const QRgb c = PaletteEntry(i);
-        file.append(char(qBlue(c)));
-        file.append(char(qGreen(c)));
-        file.append(char(qRed(c)));
-        file.append('\0');
-    }
-    for (int row = 0; row < l.height; ++row) {
-        const int y = l.topDown ? row : l.height - 1 - row;
-        QByteArray line;
-        for (int x = 0; x < l.width; ++x) {
-            if (l.bits == 8) {
-                line.append(char(IndexAt(x, y, colours)));
-            } else {
-                const QRgb c = ColourAt(x, y);
-                line.append(char(qBlue(c)));
-                line.append(char(qGreen(c)));
-                line.append(char(qRed(c)));
-                if (l.bits == 32)
-                    line.append('\0'); // unused; must not become transparency
-            }
-        }
-        file.append(line.leftJustified(stride, '\0'));
-    }
-    return file;
+    for (int i = 0; i < colours; ++i)
+        layout.palette << PaletteEntry(i);
+    layout.coloursField = l.coloursField;
+    layout.topDown = l.topDown;
+    layout.headerSize = l.headerSize;
+    // The fourth byte of a 32-bit pixel is unused and must not become transparency.
+    layout.unusedByte = 0;
+    return EncodeBmp(layout,
+        [&](int x, int y) { return l.bits == 8 ? QRgb(IndexAt(x, y, colours)) : ColourAt(x, y); });
 }
 
 QByteArray Patched16(QByteArray file, int at, std::uint16_t v)
@@ -140,8 +96,7 @@ QByteArray Patched32(QByteArray file, int at, std::uint32_t v)
 
 Q_DECLARE_METATYPE(QImage::Format)
 
-class TestBitmap : public QObject
-{
+class TestBitmap : public QObject {
     Q_OBJECT
 
 private slots:
