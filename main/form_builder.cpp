@@ -84,17 +84,17 @@ void configure(TLabel *label, const ControlDefinition &row, const QFont &windowF
         blue.setColor(QPalette::WindowText, Qt::blue);
         label->setPalette(blue);
     }
-    label->setText(text(row.caption));
+    label->SetCaption(text(row.caption));
 }
 
 void configure(TButton *button, const ControlDefinition &row, const QFont &)
 {
-    button->setText(text(row.caption));
+    button->SetCaption(text(row.caption));
 }
 
 void configure(TGroupBox *box, const ControlDefinition &row, const QFont &)
 {
-    box->setTitle(text(row.caption));
+    box->SetCaption(text(row.caption));
 }
 
 void configure(TComboBox *list, const ControlDefinition &row, const QFont &)
@@ -102,7 +102,7 @@ void configure(TComboBox *list, const ControlDefinition &row, const QFont &)
     QStringList items;
     for (std::string_view item : row.items)
         items << text(item);
-    list->addItems(items);
+    list->SetItems(items);
 }
 
 void configure(TSpinEdit *edit, const ControlDefinition &row, const QFont &)
@@ -206,7 +206,7 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
 {
     // Step 1: the window's own properties.
     form.setObjectName(text(definition.name));
-    form.setWindowTitle(text(definition.caption));
+    form.SetCaption(text(definition.caption));
     const QFont windowFont = designedFont(definition);
     // Also the application's: an edit lays out its empty text in that font while it is being
     // built, before it takes its parent's, and a face loaded only for that costs start-up time.
@@ -240,9 +240,9 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
             TLabel *caption = form.*row->labelledBy;
             if (qobject_cast<TLabel *>(control)) {
                 // A result keeps its text as its name; the caption says what it is.
-                control->setAccessibleDescription(caption->text());
+                control->setAccessibleDescription(caption->Caption());
             } else {
-                control->setAccessibleName(caption->text());
+                control->setAccessibleName(caption->Caption());
                 // Linux screen readers name lists by their label relation.
                 if (!caption->buddy())
                     caption->setBuddy(control);

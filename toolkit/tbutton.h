@@ -12,6 +12,9 @@ class TButton : public QPushButton {
 public:
     explicit TButton(QWidget *parent);
 
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &caption) { setText(caption); }
+
     TNotifyEvent OnClick;
 
 protected:

@@ -56,6 +56,12 @@ void TComboBox::showPopup()
     QComboBox::showPopup();
 }
 
+void TComboBox::SetItems(const QStringList &items)
+{
+    clear();
+    addItems(items);
+}
+
 void TComboBox::SetItemIndex(int index)
 {
     // OnChange follows activated(), which a selection by the program never emits.

@@ -14,6 +14,9 @@ class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget *parent);
 
+    // The items replace any there were, and the first is selected.
+    void SetItems(const QStringList &items);
+
     int ItemIndex() const { return currentIndex(); }
     void SetItemIndex(int index);
 

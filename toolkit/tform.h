@@ -13,6 +13,9 @@ class TForm : public QWidget {
 public:
     TForm();
 
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
 

@@ -11,6 +11,9 @@ class TGroupBox : public QGroupBox {
 public:
     explicit TGroupBox(QWidget *parent);
 
+    QString Caption() const { return title(); }
+    void SetCaption(const QString &caption) { setTitle(caption); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
