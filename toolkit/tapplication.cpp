@@ -4,6 +4,7 @@
 #include "toolkit/tform.h"
 
 #include "toolkit/bitmap.h"
+#include "toolkit/foreign_destruction.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -113,6 +114,7 @@ void TApplication::adoptForm(TForm *form)
                 mainForm_ = nullptr;
         });
     }
+    CloseOnForeignDestruction(form);
     form->DoCreate();
 }
 

@@ -199,6 +199,12 @@ bool XClient::closePolitely(xcb_window_t window)
     return true;
 }
 
+void XClient::destroyWindow(xcb_window_t window)
+{
+    xcb_destroy_window(connection_, window);
+    xcb_flush(connection_);
+}
+
 std::vector<std::uint32_t> XClient::grab(Rect &area)
 {
     area.width = std::min(area.x + area.width, int(screen_->width_in_pixels)) - area.x;

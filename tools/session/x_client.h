@@ -65,6 +65,8 @@ public:
     // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
     // False when the window does not take that request.
     bool closePolitely(xcb_window_t window);
+    // Destroys the window from outside, as a program that kills other programs' windows does.
+    void destroyWindow(xcb_window_t window);
 
     // The root window's pixels in the rectangle (clipped to the screen) as 0xffRRGGBB, rows top
     // to bottom; the rectangle actually read goes to area.
