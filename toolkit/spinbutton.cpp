@@ -1,5 +1,7 @@
 #include "toolkit/spinbutton.h"
 
+#include "toolkit/held_press.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -25,14 +27,18 @@ void SpinButton::step()
 void SpinButton::mousePressEvent(QMouseEvent *event)
 {
     QAbstractButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && isDown())
+    if (event->button() == Qt::LeftButton && isDown()) {
+        held_ = true;
         repeat_.start(FirstRepeatDelay, Qt::PreciseTimer, this);
+    }
 }
 
 void SpinButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        held_ = false;
         repeat_.stop();
+    }
     QAbstractButton::mouseReleaseEvent(event);
 }
 
@@ -42,30 +48,33 @@ void SpinButton::timerEvent(QTimerEvent *event)
         QAbstractButton::timerEvent(event);
         return;
     }
+    if (PressInterrupted(*this)) {
+        endPress();
+        return;
+    }
     repeat_.start(RepeatInterval, Qt::PreciseTimer, this);
     // Down means the left button is held with the pointer on the button.
     if (isDown())
         step();
 }
 
-void SpinButton::stopRepeating()
+bool SpinButton::event(QEvent *event)
 {
+    if (held_ && PressEndedBy(*this, *event))
+        endPress();
+    return QAbstractButton::event(event);
+}
+
+void SpinButton::endPress()
+{
+    held_ = false;
     repeat_.stop();
     setDown(false);
-}
-
-void SpinButton::hideEvent(QHideEvent *event)
-{
-    // A hidden button gets no release; it must not go on stepping.
-    stopRepeating();
-    QAbstractButton::hideEvent(event);
-}
-
-void SpinButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
-        stopRepeating();
-    QAbstractButton::changeEvent(event);
+    // Qt's button forgets the press as after a release off it, so that a late release clicks
+    // nothing and a move back onto the button does not press it again.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QAbstractButton::mouseReleaseEvent(&release);
 }
 
 void SpinButton::paintEvent(QPaintEvent *)

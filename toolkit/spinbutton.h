@@ -7,7 +7,8 @@
 // One arrow button of a spin edit. It never takes the focus. Each step is one call of OnStep:
 // held down, the button steps 400 ms after the press and then every 100 ms while the pointer
 // stays on it, and once more when released on it. Moving the pointer off pauses the steps and
-// moving back resumes them; a release off the button adds none.
+// moving back resumes them; a release off the button adds none. A press that ends otherwise
+// (see held_press.h) ends the steps, and its release, should it still come, adds none.
 class SpinButton : public QAbstractButton {
     Q_OBJECT
 
@@ -24,13 +25,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void step();
-    void stopRepeating();
+    void endPress();
 
     Qt::ArrowType arrow_;
     QBasicTimer repeat_;
+    bool held_ = false;
 };

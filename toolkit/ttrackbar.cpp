@@ -1,5 +1,7 @@
 #include "toolkit/ttrackbar.h"
 
+#include "toolkit/held_press.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -31,7 +33,27 @@ void TTrackBar::keyPressEvent(QKeyEvent *event)
 void TTrackBar::timerEvent(QTimerEvent *event)
 {
     // The repeated page steps of a held press.
+    if (pressed_ && PressInterrupted(*this)) {
+        endPress();
+        return;
+    }
     notifying([&] { QSlider::timerEvent(event); });
+}
+
+bool TTrackBar::event(QEvent *event)
+{
+    if (pressed_ && PressEndedBy(*this, *event))
+        endPress();
+    return QSlider::event(event);
+}
+
+void TTrackBar::endPress()
+{
+    // Qt's slider forgets the press as on its release: the paging stops, a drag ends where the
+    // thumb stands, and what still arrives of the press moves nothing.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&release);
 }
 
 void TTrackBar::mousePressEvent(QMouseEvent *event)
