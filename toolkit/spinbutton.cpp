@@ -1,7 +1,5 @@
 #include "toolkit/spinbutton.h"
 
-#include "toolkit/held_press.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -9,6 +7,7 @@
 SpinButton::SpinButton(Qt::ArrowType arrow, QWidget *parent)
     : QAbstractButton(parent)
     , arrow_(arrow)
+    , press_(this, [this] { endPress(); })
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -28,7 +27,7 @@ void SpinButton::mousePressEvent(QMouseEvent *event)
 {
     QAbstractButton::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && isDown()) {
-        held_ = true;
+        press_.begin();
         repeat_.start(FirstRepeatDelay, Qt::PreciseTimer, this);
     }
 }
@@ -36,7 +35,7 @@ void SpinButton::mousePressEvent(QMouseEvent *event)
 void SpinButton::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        held_ = false;
+        press_.finish();
         repeat_.stop();
     }
     QAbstractButton::mouseReleaseEvent(event);
@@ -48,8 +47,8 @@ void SpinButton::timerEvent(QTimerEvent *event)
         QAbstractButton::timerEvent(event);
         return;
     }
-    if (PressInterrupted(*this)) {
-        endPress();
+    if (!press_.lasts()) {
+        repeat_.stop();
         return;
     }
     repeat_.start(RepeatInterval, Qt::PreciseTimer, this);
@@ -58,16 +57,8 @@ void SpinButton::timerEvent(QTimerEvent *event)
         step();
 }
 
-bool SpinButton::event(QEvent *event)
-{
-    if (held_ && PressEndedBy(*this, *event))
-        endPress();
-    return QAbstractButton::event(event);
-}
-
 void SpinButton::endPress()
 {
-    held_ = false;
     repeat_.stop();
     setDown(false);
     // Qt's button forgets the press as after a release off it, so that a late release clicks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/held_press.h"
+
 #include <QAbstractButton>
 #include <QBasicTimer>
 #include <functional>
@@ -25,7 +27,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void step();
@@ -33,5 +34,5 @@ private:
 
     Qt::ArrowType arrow_;
     QBasicTimer repeat_;
-    bool held_ = false;
+    HeldPress press_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/held_press.h"
 #include "toolkit/tobject.h"
 
 #include <QSlider>
@@ -29,7 +30,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void endPress();
@@ -39,5 +39,5 @@ private:
     template <class Handling> void notifying(Handling handling);
 
     int actions_ = 0;
-    bool pressed_ = false;
+    HeldPress press_;
 };
