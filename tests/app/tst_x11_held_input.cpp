@@ -110,11 +110,17 @@ void X11HeldInputTest::windowUnmappedWhileHeld()
 
     x_->movePointer(client.x + pressed.x(), client.y + pressed.y());
     x_->pressButton(1);
-    std::vector<std::uint32_t> held;
+    // The first change the press makes, once it is fully drawn: two grabs alike.
+    std::vector<std::uint32_t> held = before;
     const auto deadline = Clock::now() + settleTimeout;
     XClient::Rect grabbed = area;
-    while (Clock::now() < deadline && (held = x_->grab(grabbed)) == before)
+    while (Clock::now() < deadline) {
+        std::vector<std::uint32_t> now = x_->grab(grabbed);
+        if (now != before && now == held)
+            break;
+        held = std::move(now);
         std::this_thread::sleep_for(10ms);
+    }
     QVERIFY2(held != before, "the press changed nothing");
 
     x_->unmapWindow(window);
