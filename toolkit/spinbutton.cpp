@@ -7,6 +7,7 @@
 SpinButton::SpinButton(Qt::ArrowType arrow, QWidget *parent)
     : QAbstractButton(parent)
     , arrow_(arrow)
+    , press_(this, [this] { endPress(); })
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -25,14 +26,18 @@ void SpinButton::step()
 void SpinButton::mousePressEvent(QMouseEvent *event)
 {
     QAbstractButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && isDown())
+    if (event->button() == Qt::LeftButton && isDown()) {
+        press_.begin();
         repeat_.start(FirstRepeatDelay, Qt::PreciseTimer, this);
+    }
 }
 
 void SpinButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        press_.finish();
         repeat_.stop();
+    }
     QAbstractButton::mouseReleaseEvent(event);
 }
 
@@ -42,30 +47,25 @@ void SpinButton::timerEvent(QTimerEvent *event)
         QAbstractButton::timerEvent(event);
         return;
     }
+    if (!press_.lasts()) {
+        repeat_.stop();
+        return;
+    }
     repeat_.start(RepeatInterval, Qt::PreciseTimer, this);
     // Down means the left button is held with the pointer on the button.
     if (isDown())
         step();
 }
 
-void SpinButton::stopRepeating()
+void SpinButton::endPress()
 {
     repeat_.stop();
     setDown(false);
-}
-
-void SpinButton::hideEvent(QHideEvent *event)
-{
-    // A hidden button gets no release; it must not go on stepping.
-    stopRepeating();
-    QAbstractButton::hideEvent(event);
-}
-
-void SpinButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
-        stopRepeating();
-    QAbstractButton::changeEvent(event);
+    // Qt's button forgets the press as after a release off it, so that a late release clicks
+    // nothing and a move back onto the button does not press it again.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QAbstractButton::mouseReleaseEvent(&release);
 }
 
 void SpinButton::paintEvent(QPaintEvent *)

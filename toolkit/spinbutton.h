@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/held_press.h"
+
 #include <QAbstractButton>
 #include <QBasicTimer>
 #include <functional>
@@ -7,7 +9,8 @@
 // One arrow button of a spin edit. It never takes the focus. Each step is one call of OnStep:
 // held down, the button steps 400 ms after the press and then every 100 ms while the pointer
 // stays on it, and once more when released on it. Moving the pointer off pauses the steps and
-// moving back resumes them; a release off the button adds none.
+// moving back resumes them; a release off the button adds none. A press that ends otherwise
+// (see held_press.h) ends the steps, and its release, should it still come, adds none.
 class SpinButton : public QAbstractButton {
     Q_OBJECT
 
@@ -24,13 +27,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void step();
-    void stopRepeating();
+    void endPress();
 
     Qt::ArrowType arrow_;
     QBasicTimer repeat_;
+    HeldPress press_;
 };

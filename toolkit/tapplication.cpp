@@ -4,6 +4,7 @@
 #include "toolkit/tform.h"
 
 #include "toolkit/bitmap.h"
+#include "toolkit/foreign_destruction.h"
 #include "toolkit/shell.h"
 #include "toolkit/session_end.h"
 
@@ -78,6 +79,7 @@ void TApplication::adoptForm(TForm *form)
                 mainForm_ = nullptr;
         });
     }
+    CloseOnForeignDestruction(form);
     form->DoCreate();
 }
 

@@ -3,12 +3,16 @@
 #include "model/decimal_mark.h"
 #include "toolkit/integer_reading.h"
 #include "toolkit/beep.h"
+#include "toolkit/pasted_text.h"
 #include "toolkit/spinbutton.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QStyle>
 #include <algorithm>
 
@@ -113,6 +117,11 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
         break;
     }
 
+    if (event->matches(QKeySequence::Paste)) {
+        pasteFrom(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     if (typesText(*event) && !allAdmitted(event->text())) {
         MessageBeep();
         event->accept();
@@ -151,6 +160,84 @@ void TSpinEdit::mousePressEvent(QMouseEvent *event)
     // A press into the text places the caret, even when it brought the focus.
     focusedByPress_ = false;
     QLineEdit::mousePressEvent(event);
+}
+
+void TSpinEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the selection where the window system has one; it has placed
+    // the caret on its press and replaces nothing.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteFrom(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TSpinEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    // Its Paste is ours too. Qt connects it by name in some versions, by pointer in others.
+    for (QAction *action : menu->actions()) {
+        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste)
+            || disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
+            connect(
+                action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TSpinEdit::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    // Qt's own paste would delete the selection when the clipboard yields nothing, and cut at
+    // the length limit inside a character.
+    const QString pasted = ClipboardText(mode);
+    const qsizetype room = maxLength() - (text().size() - selectedText().size());
+    const QString whole = WholeCharacters(pasted, int(room));
+    if (whole.isEmpty())
+        return;
+    endUndoStep();
+    insert(whole);
+    endUndoStep();
+}
+
+void TSpinEdit::endUndoStep()
+{
+    // A paste is an undo step of its own, as in Qt's paste. QLineEdit has no call that ends a
+    // step, but a move of the caret does: the caret steps aside and back, and the selection
+    // is put back as it was.
+    if (text().isEmpty())
+        return;
+    const int caret = cursorPosition();
+    const int start = selectionStart();
+    const int length = int(selectedText().size());
+    setCursorPosition(caret > 0 ? caret - 1 : caret + 1);
+    if (start >= 0)
+        setSelection(start, length);
+    else
+        setCursorPosition(caret);
+}
+
+void TSpinEdit::dropEvent(QDropEvent *event)
+{
+    // Dropped text from elsewhere goes in at the drop point, replacing nothing; it is cut like
+    // pasted text. A move within the edit takes nothing new in.
+    if (event->source() == this || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData whole;
+    whole.setText(WholeCharacters(event->mimeData()->text(), maxLength() - int(text().size())));
+    QDropEvent cut(event->position(), event->possibleActions(), &whole, event->buttons(),
+        event->modifiers(), event->type());
+    cut.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&cut);
+    event->setDropAction(cut.dropAction());
+    event->setAccepted(cut.isAccepted());
 }
 
 void TSpinEdit::buttonPressed()

@@ -2,6 +2,7 @@
 
 #include "toolkit/tobject.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <cstdint>
 
@@ -12,8 +13,9 @@ class SpinButton;
 // Value reads the text as an integer, unclamped, with MinValue for a text that reads as no
 // integer; writing it clamps and changes the text only if the text would differ. OnChange
 // comes at once for every real change of the text. Typed characters pass a filter; pasted
-// text does not, only the length limit. Leaving for another control of the window runs
-// OnExit and then clamps; switching to another application is not leaving.
+// text does not, only the length limit, which cuts it between whole characters. A paste that
+// yields no text changes nothing. Leaving for another control of the window runs OnExit and
+// then clamps; switching to another application is not leaving.
 class TSpinEdit : public QLineEdit {
     Q_OBJECT
 
@@ -39,6 +41,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -48,6 +53,8 @@ private:
     void step(int direction);
     void buttonPressed();
     void placeButtons();
+    void pasteFrom(QClipboard::Mode mode);
+    void endUndoStep();
 
     SpinButton *up_;
     SpinButton *down_;

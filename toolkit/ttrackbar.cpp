@@ -7,6 +7,7 @@
 
 TTrackBar::TTrackBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
+    , press_(this, [this] { endPress(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setTickPosition(QSlider::TicksBelow);
@@ -31,7 +32,20 @@ void TTrackBar::keyPressEvent(QKeyEvent *event)
 void TTrackBar::timerEvent(QTimerEvent *event)
 {
     // The repeated page steps of a held press.
+    if (press_.active() && !press_.lasts())
+        return;
     notifying([&] { QSlider::timerEvent(event); });
+}
+
+void TTrackBar::endPress()
+{
+    // Qt's slider forgets the press as on its release: the paging stops, a drag ends where the
+    // thumb stands, and what still arrives of the press moves nothing. The end is notified as
+    // the release would be.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QSlider::mouseReleaseEvent(&release);
+    FireEvent(OnChange, this);
 }
 
 void TTrackBar::mousePressEvent(QMouseEvent *event)
@@ -55,7 +69,8 @@ void TTrackBar::mousePressEvent(QMouseEvent *event)
         QSlider::mousePressEvent(&onChannel);
         event->setAccepted(onChannel.isAccepted());
     });
-    pressed_ = pressed_ || event->isAccepted();
+    if (event->isAccepted() && !press_.active())
+        press_.begin();
 }
 
 void TTrackBar::mouseMoveEvent(QMouseEvent *event)
@@ -67,8 +82,8 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
 {
     QSlider::mouseReleaseEvent(event);
     // The end of a drag or of a press beside the thumb, once every button is up.
-    if (pressed_ && event->buttons() == Qt::NoButton) {
-        pressed_ = false;
+    if (press_.active() && event->buttons() == Qt::NoButton) {
+        press_.finish();
         FireEvent(OnChange, this);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/held_press.h"
 #include "toolkit/tobject.h"
 
 #include <QSlider>
@@ -10,7 +11,8 @@
 // each raises OnChange once the thumb stands at its new place, also when it has not moved.
 // A press anywhere beside the thumb, not only on the drawn channel, pages toward it. The wheel
 // reaches the track bar without the focus, while the edit may hold a pending text, so only a
-// move of the thumb by the wheel raises OnChange.
+// move of the thumb by the wheel raises OnChange. A press that ends otherwise than by its
+// release (see held_press.h) ends the paging or the drag as its release would.
 class TTrackBar : public QSlider {
     Q_OBJECT
 
@@ -30,10 +32,12 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    void endPress();
+
     // Runs Qt's handling of a user event and raises OnChange for its notification if the
     // thumb did not move (a move has raised it already).
     template <class Handling> void notifying(Handling handling);
 
     int actions_ = 0;
-    bool pressed_ = false;
+    HeldPress press_;
 };

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -78,6 +79,11 @@ QTestEventList key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 
 const QTestEventList paste = key(Qt::Key_V, Qt::ControlModifier);
 const QTestEventList selectAll = key(Qt::Key_A, Qt::ControlModifier);
+const QTestEventList undo = key(Qt::Key_Z, Qt::ControlModifier);
+
+// U+1F600, two UTF-16 units, and U+0301, a mark that combines with the character before it.
+const char *const emoji = "\xF0\x9F\x98\x80";
+const char *const combiningAcute = "\xCC\x81";
 
 } // namespace
 
@@ -96,6 +102,10 @@ private slots:
     void decimalMark_data();
     void decimalMark();
     void composedAndDroppedText();
+    void pasteThatYieldsNoText_data();
+    void pasteThatYieldsNoText();
+    void pasteFromTheContextMenu();
+    void droppedTextIsCutBetweenCharacters();
     void leaving_data();
     void leaving();
     void pressOnTrackBarLeavesFirst();
@@ -225,6 +235,19 @@ void InputTest::typing_data()
         << key(Qt::Key_Insert, Qt::ShiftModifier) << "300" << "300" << 300 << 1 << 1 << 0;
     QTest::newRow("paste $C8 where the thumb stands")
         << paste << "$C8" << "$C8" << 200 << 1 << 1 << 0;
+    QTest::newRow("paste cut before an emoji")
+        << paste << QString("12") + emoji << "12" << 200 << 0 << 1 << 0;
+    QTest::newRow("paste of an emoji that fits")
+        << paste << QString("1") + emoji << QString("1") + emoji << 200 << 0 << 1 << 0;
+    QTest::newRow("paste cut before a combining mark")
+        << paste << QString("12e") + combiningAcute << "12" << 200 << 0 << 1 << 0;
+    QTest::newRow("paste of an emoji into a text with room for one unit")
+        << key(Qt::Key_End) + key(Qt::Key_Backspace) + paste << QString(emoji)
+        << "20" << 200 << 0 << 1 << 0;
+    QTest::newRow("undo of a paste over the selection")
+        << paste + undo << "250" << "200" << 200 << 2 << 2 << 0;
+    QTest::newRow("undo of a paste after typing takes back the paste alone")
+        << keys("1") + paste + undo << "23" << "1" << 123 << 1 << 3 << 0;
     // clang-format on
 }
 
@@ -314,6 +337,90 @@ void InputTest::composedAndDroppedText()
     QCoreApplication::sendEvent(Calc->Fsb, &drop);
     checkShows(QStringLiteral("456"), 456);
     QCOMPARE(BeepCounter::count, 1);
+}
+
+void InputTest::pasteThatYieldsNoText_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QTestEventList>("selecting");
+    QTest::addColumn<QTestEventList>("pasting");
+
+    const QTestEventList selectFirst = key(Qt::Key_Home) + key(Qt::Key_Right, Qt::ShiftModifier);
+    const QTestEventList shiftInsert = key(Qt::Key_Insert, Qt::ShiftModifier);
+    // An owner that never answers leaves the platform with a clipboard of no forms at all.
+    // clang-format off
+    QTest::newRow("no answer, all selected") << "nothing" << QTestEventList() << paste;
+    QTest::newRow("no answer, Shift+Insert") << "nothing" << QTestEventList() << shiftInsert;
+    QTest::newRow("no answer, one digit selected") << "nothing" << selectFirst << paste;
+    QTest::newRow("a picture") << "picture" << QTestEventList() << paste;
+    QTest::newRow("empty text") << "empty text" << QTestEventList() << paste;
+    QTest::newRow("empty text, one digit selected") << "empty text" << selectFirst << paste;
+    // clang-format on
+}
+
+void InputTest::pasteThatYieldsNoText()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QTestEventList, selecting);
+    QFETCH(QTestEventList, pasting);
+
+    if (clipboard == QLatin1String("nothing"))
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    else if (clipboard == QLatin1String("picture"))
+        QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+    else
+        QGuiApplication::clipboard()->setText(QString());
+    selecting.simulate(Calc->Fsb);
+    const QString selected = Calc->Fsb->selectedText();
+    QVERIFY(!selected.isEmpty());
+
+    BeepCounter beep;
+    EventCounter change(Calc->Fsb->OnChange);
+    pasting.simulate(Calc->Fsb);
+    // Nothing changes: the text, the selection, the values.
+    QCOMPARE(Calc->Fsb->selectedText(), selected);
+    checkShows(QStringLiteral("200"), 200);
+    QCOMPARE(change.count, 0);
+    QCOMPARE(BeepCounter::count, 0);
+    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+}
+
+void InputTest::pasteFromTheContextMenu()
+{
+    QGuiApplication::clipboard()->setText(QString("12") + emoji);
+    const QPoint at = Calc->Fsb->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, Calc->Fsb->mapToGlobal(at));
+    QCoreApplication::sendEvent(Calc->Fsb, &request);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *pasteAction = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            pasteAction = action;
+    }
+    QVERIFY(pasteAction);
+    QVERIFY(pasteAction->isEnabled());
+    pasteAction->trigger();
+    menu->close();
+    // Over the selected 200, cut before the emoji as a paste with the keys is.
+    checkShows(QStringLiteral("12"), 200);
+}
+
+void InputTest::droppedTextIsCutBetweenCharacters()
+{
+    QTest::keyClick(Calc->Fsb, Qt::Key_Delete);
+    QTest::keyClick(Calc->Fsb, Qt::Key_1);
+    QMimeData dropped;
+    dropped.setText(QString("2") + emoji);
+    const QPoint at = Calc->Fsb->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Calc->Fsb, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Calc->Fsb, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Calc->Fsb, &drop);
+    QVERIFY(drop.isAccepted());
+    checkShows(QStringLiteral("12"), 200);
 }
 
 void InputTest::leaving_data()

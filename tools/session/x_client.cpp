@@ -1,5 +1,7 @@
 #include "tools/session/x_client.h"
 
+#include <xcb/xtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +199,49 @@ bool XClient::closePolitely(xcb_window_t window)
         connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
     xcb_flush(connection_);
     return true;
+}
+
+void XClient::destroyWindow(xcb_window_t window)
+{
+    xcb_destroy_window(connection_, window);
+    xcb_flush(connection_);
+}
+
+void XClient::unmapWindow(xcb_window_t window)
+{
+    xcb_unmap_window(connection_, window);
+    xcb_flush(connection_);
+}
+
+void XClient::mapWindow(xcb_window_t window)
+{
+    xcb_map_window(connection_, window);
+    xcb_flush(connection_);
+}
+
+void XClient::fakeInput(std::uint8_t type, std::uint8_t detail, int x, int y)
+{
+    if (xcb_generic_error_t *error = xcb_request_check(connection_,
+            xcb_test_fake_input_checked(connection_, type, detail, XCB_CURRENT_TIME, screen_->root,
+                std::int16_t(x), std::int16_t(y), XCB_NONE))) {
+        free(error);
+        throw std::runtime_error("the X server takes no input through XTEST");
+    }
+}
+
+void XClient::movePointer(int x, int y)
+{
+    fakeInput(XCB_MOTION_NOTIFY, 0, x, y);
+}
+
+void XClient::pressButton(int button)
+{
+    fakeInput(XCB_BUTTON_PRESS, std::uint8_t(button));
+}
+
+void XClient::releaseButton(int button)
+{
+    fakeInput(XCB_BUTTON_RELEASE, std::uint8_t(button));
 }
 
 std::vector<std::uint32_t> XClient::grab(Rect &area)

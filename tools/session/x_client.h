@@ -65,6 +65,18 @@ public:
     // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
     // False when the window does not take that request.
     bool closePolitely(xcb_window_t window);
+    // Destroys the window from outside, as a program that kills other programs' windows does.
+    void destroyWindow(xcb_window_t window);
+    // Takes the window off the screen and puts it back from outside, as another program may.
+    void unmapWindow(xcb_window_t window);
+    void mapWindow(xcb_window_t window);
+
+    // The pointer as the user works it, through the XTEST extension: moved to a point of the
+    // screen, a button (1 left, 2 middle, 3 right) pressed or released where it is. Each
+    // returns once the server has acted on it. Throws std::runtime_error without XTEST.
+    void movePointer(int x, int y);
+    void pressButton(int button);
+    void releaseButton(int button);
 
     // The root window's pixels in the rectangle (clipped to the screen) as 0xffRRGGBB, rows top
     // to bottom; the rectangle actually read goes to area.
@@ -72,6 +84,7 @@ public:
 
 private:
     xcb_atom_t atom(const char *name);
+    void fakeInput(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
     bool matches(xcb_window_t window, const std::string &title);
 
     xcb_connection_t *connection_ = nullptr;
