@@ -109,15 +109,16 @@ void configure(TSpinEdit *edit, const ControlDefinition &row, const QFont &)
 {
     edit->MinValue = row.minValue;
     edit->MaxValue = row.maxValue;
-    edit->setMaxLength(row.maxLength);
+    edit->SetMaxLength(row.maxLength);
     edit->SetValue(row.value);
 }
 
 void configure(TTrackBar *bar, const ControlDefinition &row, const QFont &)
 {
-    bar->setRange(row.minValue, row.maxValue);
-    bar->setPageStep(row.pageSize);
-    bar->setTickInterval(row.frequency);
+    bar->SetMin(row.minValue);
+    bar->SetMax(row.maxValue);
+    bar->SetPageSize(row.pageSize);
+    bar->SetFrequency(row.frequency);
     bar->SetPosition(row.value);
 }
 

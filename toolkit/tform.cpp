@@ -27,8 +27,8 @@ QRect PlaceWithin(const QRect &window, const QRect &area)
 
 TForm::TForm()
     : QWidget(nullptr,
-        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+          Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -47,8 +47,10 @@ void TForm::DoCreate()
 
 void TForm::showEvent(QShowEvent *event)
 {
-    // The show request of the program, not the window coming back from being minimised.
-    if (!event->spontaneous()) {
+    // The program's first show request; not the window coming back from being minimised or
+    // hidden.
+    if (!event->spontaneous() && !shown_) {
+        shown_ = true;
         FireEvent(OnShow, this);
         keepOnScreen();
     }

@@ -36,6 +36,7 @@ private:
     void keepOnScreen();
 
     bool isMain_ = false;
+    bool shown_ = false;
 };
 
 // Where a window whose outer bounds are these goes so that it lies wholly in the area: where it

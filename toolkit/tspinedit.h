@@ -31,6 +31,9 @@ public:
 
     QString Text() const { return text(); }
 
+    int MaxLength() const { return maxLength(); }
+    void SetMaxLength(int length) { setMaxLength(length); }
+
     TNotifyEvent OnChange;
     TNotifyEvent OnExit;
 

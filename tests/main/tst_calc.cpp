@@ -28,6 +28,7 @@ private slots:
     void everyRowBuildsItsMember();
     void resultsAreThereBeforeFirstPaint();
     void initialState();
+    void showEventRunsOnce();
     void geometry_data();
     void geometry();
     void windowFrame();
@@ -110,6 +111,21 @@ void CalcWindowTest::resultsAreThereBeforeFirstPaint()
     QTRY_VERIFY(!probe.seen.isEmpty());
     QCOMPARE(probe.seen, QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
     QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+}
+
+// Hidden and shown again, as minimising and restoring do, the window keeps what it shows and
+// calculates nothing more.
+void CalcWindowTest::showEventRunsOnce()
+{
+    startCalc();
+    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QTest::keyClicks(Calc->Fsb, "99");
+    Calc->hide();
+    Calc->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Calc));
+    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(Calc->Fsb->text(), QStringLiteral("99"));
+    QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
 }
 
 void CalcWindowTest::initialState()
