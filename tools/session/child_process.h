@@ -45,6 +45,7 @@ public:
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
 
+    pid_t pid() const { return pid_; }
     bool running();
     // Waits until the process ends or the deadline passes (nullopt, still running).
     std::optional<ExitStatus> waitForExit(Clock::time_point deadline);
