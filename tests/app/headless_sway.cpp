@@ -65,15 +65,15 @@ bool transfer(
     return true;
 }
 
-// Whether a reply listing sway's outputs or inputs has an entry with this value in the field.
-bool lists(const std::optional<std::string> &reply, const char *field, const QJsonValue &value)
+// How many entries of a reply listing sway's outputs or inputs have this value in the field.
+int countOf(const std::optional<std::string> &reply, const char *field, const QJsonValue &value)
 {
     if (!reply)
-        return false;
+        return 0;
     const QJsonArray all = QJsonDocument::fromJson(QByteArray::fromStdString(*reply)).array();
-    return std::any_of(all.begin(), all.end(), [&](const QJsonValue &entry) {
+    return int(std::count_if(all.begin(), all.end(), [&](const QJsonValue &entry) {
         return entry.toObject().value(QLatin1String(field)) == value;
-    });
+    }));
 }
 
 std::optional<QJsonObject> findByPid(const QJsonObject &node, qint64 pid)
@@ -124,7 +124,7 @@ HeadlessSway::HeadlessSway(std::chrono::seconds startTimeout)
         std::vector<std::string> environment = clientEnvironment(
             { "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
                 "SWAYSOCK=" + (directory_ / "runtime" / "sway-ipc.sock").string() });
-        sway_ = start(
+        sway_ = launch(
             "sway", { "--config", (directory_ / "sway.config").string() }, environment, options);
 
         // Ready once its Wayland socket exists and it reports an active output.
@@ -143,20 +143,11 @@ HeadlessSway::HeadlessSway(std::chrono::seconds startTimeout)
                 if (entry.path().filename().string().starts_with("wayland-") && entry.is_socket())
                     waylandDisplay_ = entry.path().filename().string();
             return !waylandDisplay_.empty()
-                && lists(message(getOutputs, {}, deadline), "active", true);
+                && countOf(message(getOutputs, {}, deadline), "active", true) > 0;
         });
 
-        // A keyboard stays plugged in, as on a desktop. A seat that gets its first keyboard
-        // only when wtype connects announces it to the client too late, and the first key is
-        // lost; this wtype holds its virtual keyboard for longer than any test runs.
-        ChildProcess::Options keyboardOptions;
-        keyboardOptions.outputFile = (directory_ / "keyboard.log").string();
-        keyboard_ = start("wtype", { "-s", "600000" }, clientEnvironment(), keyboardOptions);
-        waitUntil([&] {
-            if (!keyboard_->running())
-                throw std::runtime_error("wtype ended at once (is it installed?)");
-            return lists(message(getInputs, {}, deadline), "type", QStringLiteral("keyboard"));
-        });
+        if (!plugKeyboard(deadline))
+            throw std::runtime_error("no virtual keyboard could be plugged in (wtype)");
     } catch (...) {
         keyboard_.reset();
         sway_.reset();
@@ -200,6 +191,15 @@ std::vector<std::string> HeadlessSway::clientEnvironment(
 
 std::unique_ptr<ChildProcess> HeadlessSway::start(const std::string &program,
     const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+    const ChildProcess::Options &options)
+{
+    if (!keyboardActive_ && !plugKeyboard(Clock::now() + std::chrono::seconds(30)))
+        throw std::runtime_error("no virtual keyboard could be plugged in (wtype)");
+    return launch(program, arguments, environment, options);
+}
+
+std::unique_ptr<ChildProcess> HeadlessSway::launch(const std::string &program,
+    const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
     const ChildProcess::Options &options) const
 {
     if (!switchAccount_)
@@ -212,13 +212,39 @@ std::unique_ptr<ChildProcess> HeadlessSway::start(const std::string &program,
     return std::make_unique<ChildProcess>("setpriv", switched, environment, options);
 }
 
-bool HeadlessSway::type(const std::vector<std::string> &arguments, Clock::time_point deadline) const
+bool HeadlessSway::type(const std::vector<std::string> &arguments, Clock::time_point deadline)
 {
     ChildProcess::Options options;
     options.outputFile = (directory_ / "wtype.log").string();
-    const auto wtype = start("wtype", arguments, clientEnvironment(), options);
+    const auto wtype = launch("wtype", arguments, clientEnvironment(), options);
     const auto status = wtype->waitForExit(deadline);
+    // Its keyboard, which its keys made the seat's active one, is gone with it.
+    keyboardActive_ = false;
     return status && status->exited && status->code == 0;
+}
+
+// A keyboard stays plugged in and active while clients start, as on a desktop. A seat that
+// gets its first keyboard only when wtype connects announces it to the client too late, and
+// the first key is lost; a client that starts while the seat has no active keyboard is told
+// there is no keymap, and so is a running client when a keyboard is plugged in. A new keyboard
+// becomes the active one; this wtype holds it for longer than any test runs.
+bool HeadlessSway::plugKeyboard(Clock::time_point deadline)
+{
+    const auto keyboards = [&] {
+        return countOf(message(getInputs, {}, deadline), "type", QStringLiteral("keyboard"));
+    };
+    const int before = keyboards();
+    ChildProcess::Options options;
+    options.outputFile = (directory_ / "keyboard.log").string();
+    auto keyboard = launch("wtype", { "-s", "600000" }, clientEnvironment(), options);
+    while (keyboards() <= before) {
+        if (!keyboard->running() || Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    keyboard_ = std::move(keyboard);
+    keyboardActive_ = true;
+    return true;
 }
 
 std::optional<QJsonObject> HeadlessSway::windowOf(pid_t pid, Clock::time_point deadline) const

@@ -42,13 +42,14 @@ public:
 
     // A clean environment for a client of this desktop, with the given entries added.
     std::vector<std::string> clientEnvironment(const std::vector<std::string> &entries = {}) const;
-    // Starts a client as the clients' account.
+    // Starts a client as the clients' account, with a keyboard on the seat. Start one client at
+    // a time: plugging a keyboard in tells running clients there is no keymap for a moment.
     std::unique_ptr<ChildProcess> start(const std::string &program,
         const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-        const ChildProcess::Options &options = {}) const;
+        const ChildProcess::Options &options = {});
     // Types keys into the focused window with wtype (its arguments); true once wtype has
     // ended with status 0.
-    bool type(const std::vector<std::string> &arguments, Clock::time_point deadline) const;
+    bool type(const std::vector<std::string> &arguments, Clock::time_point deadline);
 
     // The window sway shows for the process, as get_tree describes it (name, app_id,
     // focused, rect...), if there is one.
@@ -57,6 +58,10 @@ public:
     bool command(const std::string &command, Clock::time_point deadline) const;
 
 private:
+    std::unique_ptr<ChildProcess> launch(const std::string &program,
+        const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+        const ChildProcess::Options &options) const;
+    bool plugKeyboard(Clock::time_point deadline);
     std::optional<std::string> message(
         int type, const std::string &payload, Clock::time_point deadline) const;
     std::string log() const;
@@ -67,5 +72,6 @@ private:
     bool switchAccount_ = false;
     std::unique_ptr<ChildProcess> sway_;
     std::unique_ptr<ChildProcess> keyboard_;
+    bool keyboardActive_ = false;
     std::string waylandDisplay_;
 };

@@ -195,6 +195,7 @@ void WaylandWindowTest::typedClockGivesResults()
         arguments.push_back(argument.toStdString());
     QVERIFY2(sway_->type(arguments, Clock::now() + answerTimeout), "wtype failed");
     (void)QTest::qWaitFor([&] { return shown() == results || !program->running(); }, waitMs);
+    QVERIFY2(program->running(), qPrintable(ended()));
     QCOMPARE(bus_->text(*application, editPath).value_or("(no answer)"), edit);
     QCOMPARE(shown(), results);
 
