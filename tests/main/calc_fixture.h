@@ -13,6 +13,17 @@ struct TCalcInspector {
     static TCursor savedCursor(const TCalc &form) { return form.SavedCursor; }
 };
 
+// The window's tests drive it through Qt's offscreen platform, as ctest runs them: they place
+// and activate windows and move the pointer at will. Wayland lets no client do any of that, so
+// run there by hand they skip, for this reason, rather than fail.
+inline const char *platformLacksWindowControl()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return "needs a placed window, window activation and pointer warping, which Wayland "
+               "does not allow; run it through ctest (offscreen platform)";
+    return nullptr;
+}
+
 // Creates the window as start-up does: built, created, made the main window, shown and
 // activated. Deleting it lets the next test create a fresh one.
 inline TCalc *startCalc()

@@ -22,6 +22,11 @@ class CalcWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        if (const char *why = platformLacksWindowControl())
+            QSKIP(why);
+    }
     void cleanup() { stopCalc(); }
 
     void buildRunsNoHandler();

@@ -94,6 +94,11 @@ class InputTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        if (const char *why = platformLacksWindowControl())
+            QSKIP(why);
+    }
     void init();
     void cleanup();
 

@@ -122,6 +122,11 @@ class LinksTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        if (const char *why = platformLacksWindowControl())
+            QSKIP(why);
+    }
     void init();
     void cleanup();
 

@@ -559,7 +559,12 @@ class RandomWalkTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testLogHandler = qInstallMessageHandler(dropPlatformLimits); }
+    void initTestCase()
+    {
+        if (const char *why = platformLacksWindowControl())
+            QSKIP(why);
+        testLogHandler = qInstallMessageHandler(dropPlatformLimits);
+    }
     void cleanupTestCase() { qInstallMessageHandler(testLogHandler); }
     void cleanup() { stopCalc(); }
 

@@ -1,0 +1,225 @@
+#include "tests/app/accessibility_bus.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QVariantMap>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// Generous: a program under the sanitizers answers slowly on a busy machine.
+constexpr int callTimeoutMs = 30000;
+
+// A D-Bus address value: bytes outside the always-safe set are written %XX. The result is
+// also safe inside XML.
+std::string addressValue(const std::string &raw)
+{
+    std::string escaped;
+    for (const unsigned char c : raw) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '/' || c == '.') {
+            escaped += char(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02x", c);
+            escaped += hex;
+        }
+    }
+    return escaped;
+}
+
+std::string configuration(const std::filesystem::path &socket)
+{
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n"
+           "  <listen>unix:path="
+        + addressValue(socket.string())
+        + "</listen>\n"
+          "  <auth>EXTERNAL</auth>\n"
+          "  <policy context=\"default\">\n"
+          "    <allow user=\"*\"/>\n"
+          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+          "    <allow eavesdrop=\"true\"/>\n"
+          "    <allow own=\"*\"/>\n"
+          "  </policy>\n"
+          "</busconfig>\n";
+}
+
+QDBusArgument reference(const QString &service, const QString &path)
+{
+    QDBusArgument argument;
+    argument.beginStructure();
+    argument << service << QDBusObjectPath(path);
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+AccessibilityBus::AccessibilityBus(
+    const std::filesystem::path &folder, std::chrono::milliseconds startTimeout)
+{
+    const std::filesystem::path configurationFile = folder / "bus.config";
+    std::ofstream(configurationFile) << configuration(folder / "bus");
+
+    ChildProcess::Options options;
+    options.outputFile = (folder / "bus.log").string();
+    options.reportsOnFd3 = true;
+    options.stopSignal = SIGTERM;
+    daemon_ = std::make_unique<ChildProcess>("dbus-daemon",
+        std::vector<std::string> { "--config-file=" + configurationFile.string(), "--nofork",
+            "--nopidfile", "--print-address=3" },
+        environmentWith({}), options);
+    const auto address = daemon_->readReport(ChildProcess::Clock::now() + startTimeout);
+    if (!address || address->empty())
+        throw std::runtime_error("dbus-daemon did not start (is it installed?)");
+    address_ = *address;
+
+    connectionName_ = QStringLiteral("accessibility-%1").arg(quintptr(this));
+    QDBusConnection bus
+        = QDBusConnection::connectToBus(QString::fromStdString(address_), connectionName_);
+    if (!bus.isConnected())
+        throw std::runtime_error(
+            "cannot connect to the private bus: " + bus.lastError().message().toStdString());
+    // The bus launcher's object (the address and the switch that says screen readers listen)
+    // and the registry's, where programs register their application.
+    if (!bus.registerVirtualObject(QStringLiteral("/org/a11y"), this, QDBusConnection::SubPath)
+        || !bus.registerService(QStringLiteral("org.a11y.Bus"))
+        || !bus.registerService(QStringLiteral("org.a11y.atspi.Registry")))
+        throw std::runtime_error("cannot serve the accessibility services on the private bus");
+}
+
+AccessibilityBus::~AccessibilityBus()
+{
+    QDBusConnection::disconnectFromBus(connectionName_);
+    daemon_.reset();
+}
+
+QDBusConnection AccessibilityBus::connection() const
+{
+    return QDBusConnection(connectionName_);
+}
+
+QString AccessibilityBus::introspect(const QString &) const
+{
+    return {};
+}
+
+bool AccessibilityBus::handleMessage(const QDBusMessage &message, const QDBusConnection &bus)
+{
+    const QString path = message.path();
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    QDBusMessage reply;
+    if (path == QLatin1String("/org/a11y/bus") && member == QLatin1String("GetAddress")) {
+        // The accessibility bus is this same bus.
+        reply = message.createReply(QString::fromStdString(address_));
+    } else if (path == QLatin1String("/org/a11y/bus") && message.interface() == propertiesInterface
+        && arguments.value(0).toString() == QLatin1String("org.a11y.Status")) {
+        if (member == QLatin1String("Get"))
+            reply = message.createReply(QVariant::fromValue(QDBusVariant(true)));
+        else if (member == QLatin1String("GetAll"))
+            reply = message.createReply(QVariantMap { { QStringLiteral("IsEnabled"), true },
+                { QStringLiteral("ScreenReaderEnabled"), true } });
+    } else if (path == rootPath && member == QLatin1String("Embed")) {
+        registered_ << message.service();
+        // The application's parent: the desktop, which we are.
+        reply = message.createReply(QVariant::fromValue(reference(bus.baseService(), rootPath)));
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return false;
+    bus.send(reply);
+    return true;
+}
+
+std::optional<QString> AccessibilityBus::applicationOf(pid_t pid) const
+{
+    QDBusConnectionInterface *daemon = connection().interface();
+    for (const QString &service : registered_) {
+        const QDBusReply<uint> owner = daemon->servicePid(service);
+        if (owner.isValid() && pid_t(owner.value()) == pid)
+            return service;
+    }
+    return std::nullopt;
+}
+
+std::vector<AccessibilityBus::Object> AccessibilityBus::objects(const QString &application) const
+{
+    std::vector<Object> all;
+    collect(application, rootPath, 0, all);
+    return all;
+}
+
+void AccessibilityBus::collect(
+    const QString &application, const QString &path, int depth, std::vector<Object> &into) const
+{
+    // Far deeper than any window of ours; guards against a cycle.
+    if (depth > 32)
+        return;
+    const auto call = [&](const QString &interface, const QString &member,
+                          const QList<QVariant> &arguments = {}) {
+        QDBusMessage request = QDBusMessage::createMethodCall(application, path, interface, member);
+        request.setArguments(arguments);
+        return connection().call(request, QDBus::Block, callTimeoutMs);
+    };
+    const auto property = [&](const char *name) {
+        const QDBusMessage reply = call(propertiesInterface, QStringLiteral("Get"),
+            { accessibleInterface, QString::fromLatin1(name) });
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+    };
+
+    into.push_back({ path,
+        call(accessibleInterface, QStringLiteral("GetRoleName")).arguments().value(0).toString(),
+        property("Name"), property("Description") });
+
+    const QDBusMessage reply = call(accessibleInterface, QStringLiteral("GetChildren"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return;
+    const QDBusArgument children = reply.arguments().constFirst().value<QDBusArgument>();
+    std::vector<QString> paths;
+    children.beginArray();
+    while (!children.atEnd()) {
+        QString service;
+        QDBusObjectPath child;
+        children.beginStructure();
+        children >> service >> child;
+        children.endStructure();
+        paths.push_back(child.path());
+    }
+    children.endArray();
+    for (const QString &child : paths)
+        collect(application, child, depth + 1, into);
+}
+
+std::optional<QString> AccessibilityBus::name(const QString &application, const QString &path) const
+{
+    QDBusMessage request
+        = QDBusMessage::createMethodCall(application, path, propertiesInterface, "Get");
+    request.setArguments({ accessibleInterface, QStringLiteral("Name") });
+    const QDBusMessage reply = connection().call(request, QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+}
+
+std::optional<QString> AccessibilityBus::text(const QString &application, const QString &path) const
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        application, path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"));
+    request.setArguments({ 0, -1 });
+    const QDBusMessage reply = connection().call(request, QDBus::Block, callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().constFirst().toString();
+}
