@@ -6,6 +6,7 @@
 #include "toolkit/tapplication.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 // The command line is ignored. The exit status is 0 however the window was closed, the end of
 // the session included, and 1 when there is no display to show it on.
@@ -24,5 +25,13 @@ int main(int, char **)
     application.SetTitle(QString::fromUtf8(ProgramTitle));
     application.CreateForm(Calc);
     application.Run();
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt's Wayland client can deadlock while it takes down its connection (one of its two
+        // event threads left waiting for a read the other abandoned), which would leave the
+        // process running without a window. Nothing is left to save once the window is gone.
+        application.DestroyForms();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -57,10 +57,15 @@ void TApplication::loadIcon(std::span<const char *const> resources)
 
 TApplication::~TApplication()
 {
-    delete mainForm_;
-    mainForm_ = nullptr;
+    DestroyForms();
     if (Application == this)
         Application = nullptr;
+}
+
+void TApplication::DestroyForms()
+{
+    delete mainForm_;
+    mainForm_ = nullptr;
 }
 
 void TApplication::SetTitle(const QString &title)

@@ -34,6 +34,8 @@ public:
     void Terminate();
     // The end of the session, as a signal reports it: closes the main window.
     void EndSession();
+    // Destroys the windows it created, as its end does.
+    void DestroyForms();
 
     // The error box: the message with an error icon and an OK button, captioned with the
     // title.

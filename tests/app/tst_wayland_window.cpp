@@ -204,14 +204,12 @@ void WaylandWindowTest::typedClockGivesResults()
         "sway could not close the window");
     (void)QTest::qWaitFor([&] { return !program->running(); }, waitMs);
     const auto status = program->waitForExit(Clock::now());
-    // Qt's Wayland client can deadlock at exit: stopping its main event thread may leave a
-    // prepared read behind, and the frame event thread then waits in wl_display_read_events
-    // forever while QWaylandDisplay's destructor waits for it (Qt 6.4 and 6.8; more often on a
-    // busy machine). Its mark: the window is gone and only one of the two event threads is left.
-    if (!status && !sway_->windowOf(pid, Clock::now() + answerTimeout)
-        && threadsNamed(pid, "WaylandEventThr") == 1)
-        QEXPECT_FAIL("", "Qt's Wayland event threads deadlocked at exit", Abort);
-    QVERIFY2(status, "the program did not end after its window was closed");
+    // Qt's Wayland client can deadlock while it takes down its display (one of its two event
+    // threads left behind); the program must end all the same.
+    QVERIFY2(status,
+        qPrintable(QStringLiteral("the program did not end after its window was closed; %1 of "
+                                  "Qt's Wayland event threads are left")
+                       .arg(threadsNamed(pid, "WaylandEventThr"))));
     const QString printed = QString::fromStdString(contents(options.outputFile));
     QVERIFY2(status->exited,
         qPrintable(QStringLiteral("the program was ended by signal %1: %2")
