@@ -31,7 +31,7 @@ void CatchSessionEndSignals()
         sessionEndPipe[0] = sessionEndPipe[1] = -1;
         return;
     }
-    struct sigaction action { };
+    struct sigaction action {};
     action.sa_handler = noteSessionEnd;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -39,7 +39,7 @@ void CatchSessionEndSignals()
     sigset_t caught;
     sigemptyset(&caught);
     for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
-        struct sigaction inherited { };
+        struct sigaction inherited {};
         if (sigaction(signal, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN)
             continue;
         if (sigaction(signal, &action, nullptr) == 0)

@@ -5,8 +5,8 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/foreign_destruction.h"
-#include "toolkit/shell.h"
 #include "toolkit/session_end.h"
+#include "toolkit/shell.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "toolkit/tspinedit.h"
 
 #include "model/decimal_mark.h"
-#include "toolkit/integer_reading.h"
 #include "toolkit/beep.h"
+#include "toolkit/integer_reading.h"
 #include "toolkit/pasted_text.h"
 #include "toolkit/spinbutton.h"
 

@@ -209,12 +209,12 @@ void WaylandWindowTest::typedClockGivesResults()
     QVERIFY2(status,
         qPrintable(QStringLiteral("the program did not end after its window was closed; %1 of "
                                   "Qt's Wayland event threads are left")
-                       .arg(threadsNamed(pid, "WaylandEventThr"))));
+                .arg(threadsNamed(pid, "WaylandEventThr"))));
     const QString printed = QString::fromStdString(contents(options.outputFile));
     QVERIFY2(status->exited,
         qPrintable(QStringLiteral("the program was ended by signal %1: %2")
-                       .arg(status->code)
-                       .arg(printed)));
+                .arg(status->code)
+                .arg(printed)));
     QCOMPARE(status->code, 0);
     QCOMPARE(printed, QString());
 }

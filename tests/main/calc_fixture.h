@@ -52,8 +52,8 @@ inline QStringList resultTexts(const TCalc &form)
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         LoadDecimalMark();                                                                         \
-        TApplication application(ProgramName, MainIcon);                                                                  \
-        application.SetTitle(QString::fromUtf8(ProgramTitle));                                          \
+        TApplication application(ProgramName, MainIcon);                                           \
+        application.SetTitle(QString::fromUtf8(ProgramTitle));                                     \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

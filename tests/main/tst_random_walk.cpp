@@ -185,8 +185,8 @@ private:
             typeAt(list, char(c.unicode()), clock_);
             if (list->ItemIndex() != expected)
                 fail(QStringLiteral("type-ahead selected %1, expected %2")
-                         .arg(list->ItemIndex())
-                         .arg(expected));
+                        .arg(list->ItemIndex())
+                        .arg(expected));
             return;
         }
         if (focusOnExitButton() && c == u' ')
@@ -302,7 +302,7 @@ private:
         QTest::mouseClick(button, Qt::LeftButton);
         if (focused() != form_->Fsb)
             fail(QStringLiteral("a spin button left the focus with %1")
-                     .arg(focused()->objectName()));
+                    .arg(focused()->objectName()));
     }
 
     void dragThumb()
@@ -370,9 +370,9 @@ private:
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             if (list->ItemIndex() != row)
                 fail(QStringLiteral("%1 selected %2, expected %3")
-                         .arg(list->objectName())
-                         .arg(list->ItemIndex())
-                         .arg(row));
+                        .arg(list->objectName())
+                        .arg(list->ItemIndex())
+                        .arg(row));
         }
         if (view->isVisible())
             fail(QStringLiteral("%1 stayed open").arg(list->objectName()));
@@ -597,9 +597,9 @@ void RandomWalkTest::walk()
         if (!failure.isEmpty()) {
             DecimalMark = savedMark;
             QFAIL(qPrintable(QStringLiteral("seed %1, step %2: %3\nlast actions:\n  %4")
-                                 .arg(seed)
-                                 .arg(step)
-                                 .arg(failure, walk.recentActions().join("\n  "))));
+                    .arg(seed)
+                    .arg(step)
+                    .arg(failure, walk.recentActions().join("\n  "))));
         }
     }
     DecimalMark = savedMark;

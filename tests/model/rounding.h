@@ -3,8 +3,7 @@
 #include <cfenv>
 
 // Sets a floating-point rounding direction for one scope and restores the previous one.
-class RoundingDirection
-{
+class RoundingDirection {
 public:
     explicit RoundingDirection(int direction)
         : previous_(std::fegetround())

@@ -4,8 +4,7 @@
 namespace {
 
 // The program sets the upward direction once at start-up; the tests run the model the same way.
-class UpwardRounding : public testing::Environment
-{
+class UpwardRounding : public testing::Environment {
 public:
     void SetUp() override
     {

@@ -62,9 +62,9 @@ void GroupBoxTest::etchedFrame()
                 expected = palette.color(QPalette::Dark);
             if (shown.pixelColor(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(shown.pixelColor(x, y).name(), expected.name())));
+                        .arg(x)
+                        .arg(y)
+                        .arg(shown.pixelColor(x, y).name(), expected.name())));
         }
     }
     // The caption's box breaks both lines, a gap wide on each side of the text.

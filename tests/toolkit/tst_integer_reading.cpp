@@ -124,7 +124,7 @@ void IntegerReadingTest::everyShortTextAgreesWithTheReference()
         const std::optional<std::int32_t> actual = ReadInteger(text);
         if (actual != expected)
             QFAIL(qPrintable(QStringLiteral("\"%1\" reads as %2, expected %3")
-                                 .arg(text, describe(actual), describe(expected))));
+                    .arg(text, describe(actual), describe(expected))));
         if (actual) {
             ++readable;
             // Within three characters: decimals from -99 to 999, hexadecimals up to 255.
@@ -148,9 +148,9 @@ void IntegerReadingTest::valueOfEveryShortText()
         const std::int32_t expected = referenceReading(text).value_or(100);
         if (edit.Value() != expected)
             QFAIL(qPrintable(QStringLiteral("Value of \"%1\" is %2, expected %3")
-                                 .arg(text)
-                                 .arg(edit.Value())
-                                 .arg(expected)));
+                    .arg(text)
+                    .arg(edit.Value())
+                    .arg(expected)));
     }
 }
 
