@@ -2,9 +2,8 @@
 // ends programs: by SIGTERM, SIGHUP or SIGINT. Each closes the window and the program exits
 // with status 0 without a word, whether the signal finds it running or still starting.
 
+#include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
-#include "tools/session/virtual_x_server.h"
-#include "tools/session/x_client.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,25 +52,18 @@ private slots:
     void signalIgnoredByTheLauncherStaysIgnored();
 
 private:
-    std::unique_ptr<VirtualXServer> server_;
-    std::unique_ptr<XClient> x_;
+    X11Session session_;
 };
 
 void SessionEndTest::initTestCase()
 {
-    try {
-        server_ = std::make_unique<VirtualXServer>();
-        x_ = std::make_unique<XClient>(server_->display(), server_->cookie());
-    } catch (const std::exception &error) {
-        QFAIL(error.what());
-    }
-    x_->watchTopLevels();
+    const QString failure = session_.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void SessionEndTest::cleanupTestCase()
 {
-    x_.reset();
-    server_.reset();
+    session_.stop();
 }
 
 void SessionEndTest::signalEndsTheProgram_data()
@@ -103,10 +95,10 @@ void SessionEndTest::signalEndsTheProgram()
     if (when == When::StartingUp)
         options.pendingSignals.assign(sent.begin(), sent.end());
 
-    x_->discardEvents();
-    ChildProcess program(ZENTROVA_PROGRAM, {}, server_->clientEnvironment(), options);
+    session_.x->discardEvents();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, session_.server->clientEnvironment(), options);
     if (when == When::Running) {
-        const auto mapped = x_->waitForMap(
+        const auto mapped = session_.x->waitForMap(
             Clock::now() + startTimeout, "Zentrova", [&program] { return !program.running(); });
         QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
         for (const int signal : sent)
@@ -126,9 +118,9 @@ void SessionEndTest::signalIgnoredByTheLauncherStaysIgnored()
     // Started with nohup: the hang-up stays ignored, the other two still end the session.
     ChildProcess::Options options;
     options.ignoredSignals = { SIGHUP };
-    x_->discardEvents();
-    ChildProcess program(ZENTROVA_PROGRAM, {}, server_->clientEnvironment(), options);
-    const auto mapped = x_->waitForMap(
+    session_.x->discardEvents();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, session_.server->clientEnvironment(), options);
+    const auto mapped = session_.x->waitForMap(
         Clock::now() + startTimeout, "Zentrova", [&program] { return !program.running(); });
     QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
 

@@ -1,9 +1,8 @@
 // The real program on a virtual X server whose main window another client destroys, as a
 // program that kills other programs' windows does: the program must end as on closing.
 
+#include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
-#include "tools/session/virtual_x_server.h"
-#include "tools/session/x_client.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,25 +28,18 @@ private slots:
     void destroyedWindowEndsTheProgram();
 
 private:
-    std::unique_ptr<VirtualXServer> server_;
-    std::unique_ptr<XClient> x_;
+    X11Session session_;
 };
 
 void X11DestroyedWindowTest::initTestCase()
 {
-    try {
-        server_ = std::make_unique<VirtualXServer>();
-        x_ = std::make_unique<XClient>(server_->display(), server_->cookie());
-    } catch (const std::exception &error) {
-        QFAIL(error.what());
-    }
-    x_->watchTopLevels();
+    const QString failure = session_.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void X11DestroyedWindowTest::cleanupTestCase()
 {
-    x_.reset();
-    server_.reset();
+    session_.stop();
 }
 
 void X11DestroyedWindowTest::destroyedWindowEndsTheProgram()
@@ -58,13 +50,13 @@ void X11DestroyedWindowTest::destroyedWindowEndsTheProgram()
     ChildProcess::Options options;
     options.outputFile = outputFile.toStdString();
 
-    x_->discardEvents();
-    ChildProcess program(ZENTROVA_PROGRAM, {}, server_->clientEnvironment(), options);
-    const auto mapped = x_->waitForMap(
+    session_.x->discardEvents();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, session_.server->clientEnvironment(), options);
+    const auto mapped = session_.x->waitForMap(
         Clock::now() + startTimeout, {}, [&program] { return !program.running(); });
     QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
 
-    x_->destroyWindow(mapped->window);
+    session_.x->destroyWindow(mapped->window);
     const auto status = program.waitForExit(Clock::now() + exitTimeout);
     QVERIFY2(status, "the program outlived its destroyed window");
     QVERIFY2(status->exited, "the program was ended by a signal");

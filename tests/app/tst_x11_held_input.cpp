@@ -3,9 +3,8 @@
 // another program takes the window off the screen. The release then goes elsewhere; when the
 // window comes back, the results it shows must stand still.
 
+#include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
-#include "tools/session/virtual_x_server.h"
-#include "tools/session/x_client.h"
 
 #include <QTest>
 #include <memory>
@@ -47,34 +46,27 @@ private:
     // The area's pixels once they have stopped changing; empty at the deadline.
     std::vector<std::uint32_t> still(XClient::Rect area, Clock::time_point deadline);
 
-    std::unique_ptr<VirtualXServer> server_;
-    std::unique_ptr<XClient> x_;
+    X11Session session_;
 };
 
 void X11HeldInputTest::initTestCase()
 {
-    try {
-        server_ = std::make_unique<VirtualXServer>();
-        x_ = std::make_unique<XClient>(server_->display(), server_->cookie());
-    } catch (const std::exception &error) {
-        QFAIL(error.what());
-    }
-    x_->watchTopLevels();
+    const QString failure = session_.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void X11HeldInputTest::cleanupTestCase()
 {
-    x_.reset();
-    server_.reset();
+    session_.stop();
 }
 
 std::vector<std::uint32_t> X11HeldInputTest::still(XClient::Rect area, Clock::time_point deadline)
 {
-    std::vector<std::uint32_t> last = x_->grab(area);
+    std::vector<std::uint32_t> last = session_.x->grab(area);
     while (Clock::now() < deadline) {
         // Longer than the repeats of either control.
         std::this_thread::sleep_for(300ms);
-        std::vector<std::uint32_t> now = x_->grab(area);
+        std::vector<std::uint32_t> now = session_.x->grab(area);
         if (now == last)
             return now;
         last = std::move(now);
@@ -97,25 +89,25 @@ void X11HeldInputTest::windowUnmappedWhileHeld()
     QFETCH(QPoint, pressed);
     QFETCH(bool, stopsWhereItWas);
 
-    x_->discardEvents();
-    ChildProcess program(ZENTROVA_PROGRAM, {}, server_->clientEnvironment());
-    const auto mapped = x_->waitForMap(
+    session_.x->discardEvents();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, session_.server->clientEnvironment());
+    const auto mapped = session_.x->waitForMap(
         Clock::now() + startTimeout, {}, [&program] { return !program.running(); });
     QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
     const xcb_window_t window = mapped->window;
-    const XClient::Rect client = x_->geometry(window);
+    const XClient::Rect client = session_.x->geometry(window);
     const XClient::Rect area = onScreen(client, results);
     const std::vector<std::uint32_t> before = still(area, Clock::now() + settleTimeout);
     QVERIFY2(!before.empty(), "the window did not settle after it came up");
 
-    x_->movePointer(client.x + pressed.x(), client.y + pressed.y());
-    x_->pressButton(1);
+    session_.x->movePointer(client.x + pressed.x(), client.y + pressed.y());
+    session_.x->pressButton(1);
     // The first change the press makes, once it is fully drawn: two grabs alike.
     std::vector<std::uint32_t> held = before;
     const auto deadline = Clock::now() + settleTimeout;
     XClient::Rect grabbed = area;
     while (Clock::now() < deadline) {
-        std::vector<std::uint32_t> now = x_->grab(grabbed);
+        std::vector<std::uint32_t> now = session_.x->grab(grabbed);
         if (now != before && now == held)
             break;
         held = std::move(now);
@@ -123,19 +115,19 @@ void X11HeldInputTest::windowUnmappedWhileHeld()
     }
     QVERIFY2(held != before, "the press changed nothing");
 
-    x_->unmapWindow(window);
+    session_.x->unmapWindow(window);
     // Longer than the first repeat of either control, so that it would have begun.
     std::this_thread::sleep_for(700ms);
-    x_->releaseButton(1);
-    x_->discardEvents();
-    x_->mapWindow(window);
-    QVERIFY2(x_->waitForMap(Clock::now() + settleTimeout), "the window did not come back");
+    session_.x->releaseButton(1);
+    session_.x->discardEvents();
+    session_.x->mapWindow(window);
+    QVERIFY2(session_.x->waitForMap(Clock::now() + settleTimeout), "the window did not come back");
 
     const std::vector<std::uint32_t> after = still(area, Clock::now() + 5s);
     QVERIFY2(!after.empty(), "the results go on changing after the release");
     std::this_thread::sleep_for(1s);
     grabbed = area;
-    QVERIFY2(x_->grab(grabbed) == after, "the results changed again after the release");
+    QVERIFY2(session_.x->grab(grabbed) == after, "the results changed again after the release");
     if (stopsWhereItWas)
         QVERIFY2(after == held, "the thumb moved on after the window went");
 }

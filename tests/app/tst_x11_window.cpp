@@ -3,9 +3,8 @@
 // program ends when the window is asked to close. The command line must change none of it, and
 // the window opens whole on screens of every size and scale.
 
+#include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
-#include "tools/session/virtual_x_server.h"
-#include "tools/session/x_client.h"
 
 #include <QTest>
 #include <cmath>
@@ -41,25 +40,18 @@ private slots:
     void wholeWindowOnScreen();
 
 private:
-    std::unique_ptr<VirtualXServer> server_;
-    std::unique_ptr<XClient> x_;
+    X11Session session_;
 };
 
 void X11WindowTest::initTestCase()
 {
-    try {
-        server_ = std::make_unique<VirtualXServer>();
-        x_ = std::make_unique<XClient>(server_->display(), server_->cookie());
-    } catch (const std::exception &error) {
-        QFAIL(error.what());
-    }
-    x_->watchTopLevels();
+    const QString failure = session_.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void X11WindowTest::cleanupTestCase()
 {
-    x_.reset();
-    server_.reset();
+    session_.stop();
 }
 
 void X11WindowTest::commandLineIgnored_data()
@@ -77,32 +69,33 @@ void X11WindowTest::commandLineIgnored()
 {
     QFETCH(QStringList, arguments);
 
-    x_->discardEvents();
-    ChildProcess program(ZENTROVA_PROGRAM, toStrings(arguments), server_->clientEnvironment());
-    const auto mapped = x_->waitForMap(
+    session_.x->discardEvents();
+    ChildProcess program(
+        ZENTROVA_PROGRAM, toStrings(arguments), session_.server->clientEnvironment());
+    const auto mapped = session_.x->waitForMap(
         Clock::now() + startTimeout, {}, [&program] { return !program.running(); });
     QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
     const xcb_window_t window = mapped->window;
 
-    QCOMPARE(QString::fromStdString(x_->textProperty(window, "_NET_WM_NAME")), "Zentrova");
-    QCOMPARE(QString::fromStdString(x_->textProperty(window, "WM_NAME")), "Zentrova");
+    QCOMPARE(QString::fromStdString(session_.x->textProperty(window, "_NET_WM_NAME")), "Zentrova");
+    QCOMPARE(QString::fromStdString(session_.x->textProperty(window, "WM_NAME")), "Zentrova");
 
     // With no window manager to add a frame, the client area sits where the frame would.
-    const XClient::Rect area = x_->geometry(window);
+    const XClient::Rect area = session_.x->geometry(window);
     QCOMPARE(area.x, 458);
     QCOMPARE(area.y, 246);
     QCOMPARE(area.width, 449);
     QCOMPARE(area.height, 244);
 
     // Not resizable: the smallest and the largest size it asks for are both the designed one.
-    const XClient::SizeLimits limits = x_->sizeLimits(window);
+    const XClient::SizeLimits limits = session_.x->sizeLimits(window);
     QVERIFY2(limits.minimum && limits.maximum, "the window sets no size limits");
     QCOMPARE(limits.minimum->width, 449);
     QCOMPARE(limits.minimum->height, 244);
     QCOMPARE(limits.maximum->width, 449);
     QCOMPARE(limits.maximum->height, 244);
 
-    QVERIFY2(x_->closePolitely(window), "the window does not take WM_DELETE_WINDOW");
+    QVERIFY2(session_.x->closePolitely(window), "the window does not take WM_DELETE_WINDOW");
     const auto status = program.waitForExit(Clock::now() + exitTimeout);
     QVERIFY2(status, "the program did not end after its window was closed");
     QVERIFY2(status->exited, "the program was ended by a signal");
