@@ -17,9 +17,10 @@
 
 // The C library never frees the search path it makes from LOCPATH for a new locale. Only
 // these tests set LOCPATH; the leak detector of the sanitizer build is told to pass it over.
+// The unanchored name matches glibc 2.36's __argz_add_sep and 2.41's argz_add_sep alike.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:__argz_add_sep\n";
+    return "leak:argz_add_sep\n";
 }
 
 namespace {
