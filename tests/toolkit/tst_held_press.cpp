@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -197,28 +198,36 @@ void HeldPressTest::trackBar()
 {
     QFETCH(Ending, ending);
 
-    int notifications = 0;
-    bar_->OnChange = [&](TObject *) { ++notifications; };
+    // The thumb's position at each notification: a page step moves it, the end of the press
+    // does not.
+    QList<int> notified;
+    bar_->OnChange = [&](TObject *) { notified << bar_->Position(); };
+    const auto notifications = [&] { return int(notified.size()); };
     // Far right of the thumb: the page steps would go on for seconds.
     const QPoint at(bar_->width() - 3, bar_->height() / 2);
     QTest::mousePress(bar_, Qt::LeftButton, {}, at);
     QTRY_VERIFY_WITH_TIMEOUT(bar_->Position() >= 215, 30000);
-    const int notifiedBefore = notifications;
+    const int notifiedBefore = notifications();
     end(ending, bar_);
     QTest::qWait(endingTime);
     const int whenEnded = bar_->Position();
-    // The end of the press is notified once, as its release would be.
-    QCOMPARE(notifications, notifiedBefore + 1);
-    const int notifiedWhenEnded = notifications;
+    // The end of the press is notified once, as its release would be, after any page step that
+    // was already due while it was ending.
+    int stillNotifications = 0;
+    for (int i = std::max(notifiedBefore, 1); i < notifications(); ++i)
+        stillNotifications += notified[i] == notified[i - 1] ? 1 : 0;
+    QCOMPARE(stillNotifications, 1);
+    QCOMPARE(notified.last(), whenEnded);
+    const int notifiedWhenEnded = notifications();
     restore(ending, bar_);
     QTest::qWait(quietTime);
     QCOMPARE(bar_->Position(), whenEnded);
-    QCOMPARE(notifications, notifiedWhenEnded);
+    QCOMPARE(notifications(), notifiedWhenEnded);
 
     QTest::mouseRelease(bar_, Qt::LeftButton, {}, at);
     QTest::qWait(quietTime);
     QCOMPARE(bar_->Position(), whenEnded);
-    QCOMPARE(notifications, notifiedWhenEnded);
+    QCOMPARE(notifications(), notifiedWhenEnded);
 }
 
 void HeldPressTest::trackBarDragEndsWithTheWindow()
