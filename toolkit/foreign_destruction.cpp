@@ -4,16 +4,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
-#include <cstdint>
-#include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
-
-// The X11 protocol's DestroyNotify event as the xcb platform hands it to native event filters:
-// 32 bytes in the machine's byte order, the destroyed window at offset 8. The program builds
-// without the X headers.
-constexpr std::uint8_t destroyNotify = 17;
-constexpr std::size_t destroyedWindowOffset = 8;
 
 class ForeignDestructionFilter : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -28,11 +21,12 @@ public:
     {
         if (closing_ || eventType != "xcb_generic_event_t" || !window_)
             return false;
-        const auto *bytes = static_cast<const unsigned char *>(message);
-        if ((bytes[0] & 0x7f) != destroyNotify)
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        // The high bit marks an event another client sent.
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
             return false;
-        std::uint32_t destroyed;
-        std::memcpy(&destroyed, bytes + destroyedWindowOffset, sizeof destroyed);
+        const xcb_window_t destroyed
+            = reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window;
         // Qt also destroys and recreates native windows itself; only the one the window has
         // now counts.
         if (destroyed == 0 || destroyed != window_->internalWinId())
