@@ -73,22 +73,12 @@ AccessibilityBus::AccessibilityBus(
     const std::filesystem::path configurationFile = folder / "bus.config";
     std::ofstream(configurationFile) << configuration(folder / "bus");
 
-    ChildProcess::Options options;
-    options.outputFile = (folder / "bus.log").string();
-    options.reportsOnFd3 = true;
-    options.stopSignal = SIGTERM;
-    daemon_ = std::make_unique<ChildProcess>("dbus-daemon",
-        std::vector<std::string> { "--config-file=" + configurationFile.string(), "--nofork",
-            "--nopidfile", "--print-address=3" },
-        environmentWith({}), options);
-    const auto address = daemon_->readReport(ChildProcess::Clock::now() + startTimeout);
-    if (!address || address->empty())
-        throw std::runtime_error("dbus-daemon did not start (is it installed?)");
-    address_ = *address;
+    bus_ = std::make_unique<SessionBus>(
+        startTimeout, configurationFile, (folder / "bus.log").string());
 
     connectionName_ = QStringLiteral("accessibility-%1").arg(quintptr(this));
     QDBusConnection bus
-        = QDBusConnection::connectToBus(QString::fromStdString(address_), connectionName_);
+        = QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), connectionName_);
     if (!bus.isConnected())
         throw std::runtime_error(
             "cannot connect to the private bus: " + bus.lastError().message().toStdString());
@@ -103,7 +93,7 @@ AccessibilityBus::AccessibilityBus(
 AccessibilityBus::~AccessibilityBus()
 {
     QDBusConnection::disconnectFromBus(connectionName_);
-    daemon_.reset();
+    bus_.reset();
 }
 
 QDBusConnection AccessibilityBus::connection() const
@@ -124,7 +114,7 @@ bool AccessibilityBus::handleMessage(const QDBusMessage &message, const QDBusCon
     QDBusMessage reply;
     if (path == QLatin1String("/org/a11y/bus") && member == QLatin1String("GetAddress")) {
         // The accessibility bus is this same bus.
-        reply = message.createReply(QString::fromStdString(address_));
+        reply = message.createReply(QString::fromStdString(bus_->address()));
     } else if (path == QLatin1String("/org/a11y/bus") && message.interface() == propertiesInterface
         && arguments.value(0).toString() == QLatin1String("org.a11y.Status")) {
         if (member == QLatin1String("Get"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/session/child_process.h"
+#include "tools/session/session_bus.h"
 
 #include <QDBusVirtualObject>
 #include <QString>
@@ -36,7 +36,7 @@ public:
     ~AccessibilityBus() override;
 
     // For DBUS_SESSION_BUS_ADDRESS.
-    const std::string &address() const { return address_; }
+    const std::string &address() const { return bus_->address(); }
 
     // The bus name under which the process registered its application, once it has.
     std::optional<QString> applicationOf(pid_t pid) const;
@@ -55,8 +55,7 @@ private:
     void collect(const QString &application, const QString &path, int depth,
         std::vector<Object> &into) const;
 
-    std::unique_ptr<ChildProcess> daemon_;
-    std::string address_;
+    std::unique_ptr<SessionBus> bus_;
     QString connectionName_;
     QStringList registered_;
 };
