@@ -4,12 +4,12 @@
 #include "model/clock.h"
 #include "model/text.h"
 #include "tests/main/calc_fixture.h"
+#include "tests/toolkit/track_bar_geometry.h"
 #include "toolkit/beep.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -97,44 +97,6 @@ inline void typeAt(QWidget *widget, char character, quint64 time)
     release.setTimestamp(time);
     QCoreApplication::sendEvent(widget, &release);
 }
-
-// Where the track bar's thumb and channel are, as its style draws them.
-class TrackBarGeometry {
-public:
-    explicit TrackBarGeometry(TTrackBar *bar)
-    {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = bar->orientation();
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        option.tickPosition = bar->tickPosition();
-        option.tickInterval = bar->tickInterval();
-        option.subControls = QStyle::SC_All;
-        QStyle *style = bar->style();
-        groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
-        handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
-        span = groove.width() - handle.width();
-        minimum = bar->minimum();
-        maximum = bar->maximum();
-    }
-
-    // The position a drag gives when the thumb's left edge is at x.
-    int positionAt(int x) const
-    {
-        return QStyle::sliderValueFromPosition(minimum, maximum, x - groove.x(), span);
-    }
-
-    QRect groove;
-    QRect handle;
-    int span = 0;
-    int minimum = 0;
-    int maximum = 0;
-};
 
 // The pointer passing over a control with no button held, delivered straight to it (Qt Test
 // would move the application's cursor instead, which the test platform routes by itself).

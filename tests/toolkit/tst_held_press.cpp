@@ -1,11 +1,10 @@
+#include "tests/toolkit/track_bar_geometry.h"
 #include "toolkit/spinbutton.h"
 #include "toolkit/ttrackbar.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -232,18 +231,7 @@ void HeldPressTest::trackBar()
 
 void HeldPressTest::trackBarDragEndsWithTheWindow()
 {
-    QStyleOptionSlider option;
-    option.initFrom(bar_);
-    option.orientation = bar_->orientation();
-    option.minimum = bar_->minimum();
-    option.maximum = bar_->maximum();
-    option.sliderPosition = bar_->sliderPosition();
-    option.sliderValue = bar_->value();
-    option.tickPosition = bar_->tickPosition();
-    const QPoint grip
-        = bar_->style()
-              ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar_)
-              .center();
+    const QPoint grip = TrackBarGeometry(bar_).handle.center();
     int notifications = 0;
     bar_->OnChange = [&](TObject *) { ++notifications; };
 
