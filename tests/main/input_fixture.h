@@ -8,7 +8,9 @@
 #include "toolkit/beep.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWindow>
@@ -96,6 +98,22 @@ inline void typeAt(QWidget *widget, char character, quint64 time)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     release.setTimestamp(time);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+// Text dragged from another program and dropped in the middle of a control; whether the control
+// took it.
+inline bool dropText(QWidget *widget, const QString &text)
+{
+    QMimeData dropped;
+    dropped.setText(text);
+    const QPoint at = widget->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+    return drop.isAccepted();
 }
 
 // The pointer passing over a control with no button held, delivered straight to it (Qt Test

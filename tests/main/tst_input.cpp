@@ -331,15 +331,7 @@ void InputTest::composedAndDroppedText()
     // A dropped text is not filtered but cannot make the text longer than three characters.
     QTest::keyClick(Calc->Fsb, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(Calc->Fsb, Qt::Key_Delete);
-    QMimeData dropped;
-    dropped.setText(QStringLiteral("45678"));
-    const QPoint at = Calc->Fsb->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Calc->Fsb, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Calc->Fsb, &move);
-    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Calc->Fsb, &drop);
+    dropText(Calc->Fsb, QStringLiteral("45678"));
     checkShows(QStringLiteral("456"), 456);
     QCOMPARE(BeepCounter::count, 1);
 }
@@ -415,16 +407,7 @@ void InputTest::droppedTextIsCutBetweenCharacters()
 {
     QTest::keyClick(Calc->Fsb, Qt::Key_Delete);
     QTest::keyClick(Calc->Fsb, Qt::Key_1);
-    QMimeData dropped;
-    dropped.setText(QString("2") + emoji);
-    const QPoint at = Calc->Fsb->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Calc->Fsb, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Calc->Fsb, &move);
-    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Calc->Fsb, &drop);
-    QVERIFY(drop.isAccepted());
+    QVERIFY(dropText(Calc->Fsb, QString("2") + emoji));
     checkShows(QStringLiteral("12"), 200);
 }
 
