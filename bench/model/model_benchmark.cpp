@@ -44,6 +44,19 @@ void WholeCalculation(benchmark::State &state)
 }
 BENCHMARK(WholeCalculation);
 
+// The calculation alone, without the texts.
+void ClocksAlone(benchmark::State &state)
+{
+    const std::vector<ClockInputs> inputs = PreparedInputs();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        ClockResults results = CalculateClocks(inputs[next]);
+        benchmark::DoNotOptimize(results);
+        next = next + 1 == inputs.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(ClocksAlone);
+
 // The baseline: only formatting the same results, the three clocks with "%.2f" and the divider
 // with "%d", into stack buffers (no calculation, no strings).
 void SnprintfOfTheResults(benchmark::State &state)
