@@ -1,9 +1,9 @@
 #include "model/text.h"
 
+#include "model/binary_fraction.h"
 #include "model/decimal_mark.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -13,10 +13,6 @@
 // exact and do not depend on the floating-point rounding direction in force.
 
 namespace {
-
-constexpr std::uint64_t FractionMask = (std::uint64_t { 1 } << 52) - 1;
-constexpr std::uint64_t HiddenBit = std::uint64_t { 1 } << 52;
-constexpr int ExponentBias = 1023;
 
 // Writes c as UTF-8 at out; returns the end.
 char *PutUtf8(char *out, char32_t c)
@@ -51,15 +47,8 @@ std::string FormatClockText(double megahertz)
 std::string FormatClockText(double megahertz, char32_t decimalMark)
 {
     assert(std::fabs(megahertz) < ClockTextLimit);
-    const auto bits = std::bit_cast<std::uint64_t>(megahertz);
-    const bool negative = bits >> 63 != 0;
-    const int biasedExponent = static_cast<int>(bits >> 52 & 0x7FF);
-    std::uint64_t mantissa = bits & FractionMask;
-    int shift = 1074;
-    if (biasedExponent != 0) {
-        mantissa |= HiddenBit;
-        shift = ExponentBias + 52 - biasedExponent;
-    }
+    const bool negative = std::signbit(megahertz);
+    const auto [mantissa, shift] = MagnitudeOf(megahertz);
 
     // The magnitude is mantissa / 2^shift with mantissa < 2^53, and below 2^37 the shift is at
     // least 16: there is always a fraction. Hundredths rounded half away from zero are
