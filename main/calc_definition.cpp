@@ -1,4 +1,5 @@
 #include "main/form_definition.h"
+#include "model/setting_items.h"
 
 // One row a control, laid out for reading.
 // clang-format off
@@ -6,14 +7,10 @@ namespace {
 
 using enum EventKind;
 
-constexpr std::string_view multipliers[] = { "25", "24.5", "24", "23.5", "23", "22.5", "22",
-    "21.5", "21", "20.5", "20", "19.5", "19", "18.5", "18", "17.5", "17", "16.5", "16", "15.5",
-    "15", "14.5", "14", "13.5", "13", "12.5", "12", "11.5", "11", "10.5", "10", "9.5", "9", "8.5",
-    "8", "7.5", "7", "6.5", "6", "5.5", "5", "4.5", "4" };
-constexpr std::string_view memoryClocks[] = { "200", "180", "166", "150", "140", "133", "120",
-    "100" };
-constexpr std::string_view linkMultipliers[] = { "5.0", "4.0", "3.0", "2.5", "2.0", "1.5", "1.0",
-    "0.5" };
+// The lists show the model's own items, so a text and the number behind it are one row.
+constexpr auto multipliers = TextsOf(MultiplierItems);
+constexpr auto memoryClocks = TextsOf(MemRatio);
+constexpr auto linkMultipliers = TextsOf(HyperTransportItems);
 
 constexpr ControlDefinition controls[] = {
     { .name = "ImageAMD", .member = &TCalc::ImageAMD,

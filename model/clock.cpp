@@ -1,22 +1,31 @@
 #include "model/clock.h"
 
+#include "model/setting_items.h"
 #include "model/ten_thousandths.h"
 
+#include <cassert>
 #include <cmath>
+#include <cstddef>
 
 // Every operation here is one IEEE operation rounded by the direction in force at run time;
 // the library is built so that the compiler neither folds nor fuses any of them.
 ClockResults CalculateClocks(const ClockInputs &inputs)
 {
+    const auto multiplierIndex = static_cast<std::size_t>(inputs.multiplierIndex);
+    const auto memoryIndex = static_cast<std::size_t>(inputs.memoryIndex);
+    const auto hyperTransportIndex = static_cast<std::size_t>(inputs.hyperTransportIndex);
+    assert(multiplierIndex < MultiplierItems.size() && memoryIndex < MemRatio.size()
+        && hyperTransportIndex < HyperTransportItems.size());
+
     const double reference = inputs.referenceClock;
-    const double multiplier = (50 - inputs.multiplierIndex) / 2.0;
+    const double multiplier = MultiplierItems[multiplierIndex].value;
 
     ClockResults results;
     results.cpuClock = reference * multiplier;
 
     // The ratio is cut to four decimals before rounding up: under upward rounding, "133"
     // with an even multiplier lands one unit in the last place above a whole divider.
-    const double ratio = multiplier / MemRatio[static_cast<std::size_t>(inputs.memoryIndex)];
+    const double ratio = multiplier / MemRatio[memoryIndex].value;
     const std::int64_t tenThousandths = TruncatedTenThousandths(ratio);
     auto divider
         = static_cast<std::int32_t>(std::ceil(static_cast<double>(tenThousandths) / 10000.0));
@@ -25,8 +34,6 @@ ClockResults CalculateClocks(const ClockInputs &inputs)
     results.memoryDivider = divider;
     results.memoryClock = results.cpuClock / divider;
 
-    const int k = inputs.hyperTransportIndex;
-    const double hyperTransportMultiplier = k < 2 ? 5 - k : (8 - k) / 2.0;
-    results.hyperTransportClock = reference * hyperTransportMultiplier;
+    results.hyperTransportClock = reference * HyperTransportItems[hyperTransportIndex].value;
     return results;
 }

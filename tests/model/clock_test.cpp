@@ -1,5 +1,6 @@
 #include "model/clock.h"
 #include "model/decimal_mark.h"
+#include "model/setting_items.h"
 #include "model/ten_thousandths.h"
 #include "model/text.h"
 #include "rounding.h"
@@ -13,7 +14,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -27,26 +27,11 @@ double FromBits(std::uint64_t bits)
     return std::bit_cast<double>(bits);
 }
 
-// The window's list items, in list order.
-std::vector<std::string> MultiplierItems()
+// A worked example names its selections by the texts the user picks.
+template <std::size_t N> int IndexOf(const std::array<SettingItem, N> &items, std::string_view text)
 {
-    std::vector<std::string> items;
-    for (int i = 0; i <= 42; ++i) {
-        const int halves = 50 - i;
-        items.push_back(std::to_string(halves / 2) + (halves % 2 != 0 ? ".5" : ""));
-    }
-    return items;
-}
-
-constexpr std::array<std::string_view, 8> MemoryItems
-    = { "200", "180", "166", "150", "140", "133", "120", "100" };
-constexpr std::array<std::string_view, 8> HyperTransportItems
-    = { "5.0", "4.0", "3.0", "2.5", "2.0", "1.5", "1.0", "0.5" };
-
-template <typename Items> int IndexOf(const Items &items, std::string_view text)
-{
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == text)
+    for (std::size_t i = 0; i < N; ++i) {
+        if (items[i].text == text)
             return static_cast<int>(i);
     }
     ADD_FAILURE() << "no list item \"" << text << "\"";
@@ -134,8 +119,8 @@ TEST_P(WorkedExampleTest, GivesTheExactClocksAndTexts)
     ASSERT_EQ(std::fegetround(), FE_UPWARD);
     ClockInputs inputs;
     inputs.referenceClock = example.reference;
-    inputs.multiplierIndex = IndexOf(MultiplierItems(), example.multiplier);
-    inputs.memoryIndex = IndexOf(MemoryItems, example.memory);
+    inputs.multiplierIndex = IndexOf(MultiplierItems, example.multiplier);
+    inputs.memoryIndex = IndexOf(MemRatio, example.memory);
     inputs.hyperTransportIndex = IndexOf(HyperTransportItems, example.hyperTransport);
 
     const ClockResults results = CalculateClocks(inputs);
