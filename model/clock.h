@@ -19,5 +19,6 @@ struct ClockResults {
     double hyperTransportClock = 0; // MHz
 };
 
-// Gives the specified doubles only while the upward rounding direction is in force.
+// Exact whatever rounding direction the caller has in force: the calculation runs under the
+// upward direction, on which its doubles depend, and gives the caller's direction back.
 ClockResults CalculateClocks(const ClockInputs &inputs);

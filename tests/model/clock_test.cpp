@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -198,25 +200,67 @@ TEST(ClockProductTest, CpuAndHyperTransportClocksAreExactAtAnyReference)
     }
 }
 
-// Nothing may be evaluated ahead of time under another direction: the same inputs, hidden
-// from the compiler, give the nearest quotient under FE_TONEAREST and the one above under
-// FE_UPWARD.
-TEST(ClockRoundingTest, FollowsTheDirectionInForce)
-{
-    volatile std::int32_t reference = 200;
-    volatile int multiplierIndex = 30; // "10"
-    volatile int memoryIndex = 1; // "180"
-    const ClockInputs inputs { reference, multiplierIndex, memoryIndex, 0 };
+// The calculation rounds upward whatever direction its caller has in force, and gives the
+// caller's direction back. Run over every combination of the lists, at references where the
+// direction changes the quotients of both signs.
+class CallerDirectionTest : public testing::TestWithParam<int> { };
 
-    const double upward = CalculateClocks(inputs).memoryClock;
-    double nearest = 0;
-    {
-        RoundingDirection direction(FE_TONEAREST);
-        nearest = CalculateClocks(inputs).memoryClock;
+TEST_P(CallerDirectionTest, CalculatesUpwardAndRestoresTheDirection)
+{
+    constexpr std::int32_t References[] = { 200, 101, 99, -99, 401, -401 };
+    std::vector<ClockInputs> combinations;
+    for (const std::int32_t reference : References) {
+        for (int i = 0; i < static_cast<int>(MultiplierItems.size()); ++i) {
+            for (int j = 0; j < static_cast<int>(MemRatio.size()); ++j) {
+                for (int k = 0; k < static_cast<int>(HyperTransportItems.size()); ++k)
+                    combinations.push_back({ reference, i, j, k });
+            }
+        }
     }
-    EXPECT_EQ(Bits(upward), Bits(181.81818181818184)) << upward;
-    EXPECT_EQ(Bits(nearest), Bits(181.8181818181818)) << nearest;
+    ASSERT_EQ(std::fegetround(), FE_UPWARD);
+    std::vector<ClockResults> upward;
+    for (const ClockInputs &inputs : combinations)
+        upward.push_back(CalculateClocks(inputs));
+
+    const int direction = GetParam();
+    const RoundingDirection callers(direction);
+    // The caller's direction is really in force: its own quotient of 2000 by 11 follows it.
+    volatile double dividend = 2000;
+    volatile double divisor = 11;
+    EXPECT_EQ(Bits(dividend / divisor),
+        Bits(direction == FE_UPWARD ? 181.81818181818184 : 181.8181818181818));
+
+    for (std::size_t n = 0; n < combinations.size(); ++n) {
+        const ClockInputs &inputs = combinations[n];
+        SCOPED_TRACE(testing::Message()
+            << "reference " << inputs.referenceClock << ", indices " << inputs.multiplierIndex
+            << ", " << inputs.memoryIndex << ", " << inputs.hyperTransportIndex);
+        const ClockResults results = CalculateClocks(inputs);
+        ASSERT_EQ(std::fegetround(), direction);
+        EXPECT_EQ(Bits(results.cpuClock), Bits(upward[n].cpuClock));
+        EXPECT_EQ(results.memoryDivider, upward[n].memoryDivider);
+        ASSERT_EQ(Bits(results.memoryClock), Bits(upward[n].memoryClock)) << results.memoryClock;
+        EXPECT_EQ(Bits(results.hyperTransportClock), Bits(upward[n].hyperTransportClock));
+    }
+    // The worked examples' quotients that the direction decides, named.
+    EXPECT_EQ(Bits(CalculateClocks({ 200, 30, 1, 0 }).memoryClock), Bits(181.81818181818184));
+    EXPECT_EQ(Bits(CalculateClocks({ -99, 11, 0, 7 }).memoryClock), 0xC058219999999999u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, CallerDirectionTest,
+    testing::Values(FE_TONEAREST, FE_DOWNWARD, FE_TOWARDZERO, FE_UPWARD),
+    [](const testing::TestParamInfo<int> &info) -> std::string {
+        switch (info.param) {
+        case FE_TONEAREST:
+            return "ToNearest";
+        case FE_DOWNWARD:
+            return "Downward";
+        case FE_TOWARDZERO:
+            return "TowardZero";
+        default:
+            return "Upward";
+        }
+    });
 
 TEST(TruncatedTenThousandthsTest, CutsTheExactProduct)
 {
