@@ -57,6 +57,22 @@ void ClocksAlone(benchmark::State &state)
 }
 BENCHMARK(ClocksAlone);
 
+// The same for a caller under round-to-nearest, for which each calculation switches the
+// direction to upward and back.
+void ClocksAloneFromNearest(benchmark::State &state)
+{
+    const std::vector<ClockInputs> inputs = PreparedInputs();
+    std::size_t next = 0;
+    std::fesetround(FE_TONEAREST);
+    for (auto _ : state) {
+        ClockResults results = CalculateClocks(inputs[next]);
+        benchmark::DoNotOptimize(results);
+        next = next + 1 == inputs.size() ? 0 : next + 1;
+    }
+    std::fesetround(FE_UPWARD);
+}
+BENCHMARK(ClocksAloneFromNearest);
+
 // The baseline: only formatting the same results, the three clocks with "%.2f" and the divider
 // with "%d", into stack buffers (no calculation, no strings).
 void SnprintfOfTheResults(benchmark::State &state)
