@@ -33,21 +33,18 @@ QImage LoadBitmap(const QByteArray &file)
     const std::int64_t offset = U32(data + 10);
     const std::int64_t headerSize = U32(data + 14);
     const std::int64_t width = std::int32_t(U32(data + 18));
-    const std::int64_t height = std::int32_t(U32(data + 22)); // negative: top-down
+    const std::int64_t height = std::int32_t(U32(data + 22)); // negative would be top-down
     const int planes = U16(data + 26);
     const int bits = U16(data + 28);
     const std::uint32_t compression = U32(data + 30);
     std::int64_t colours = U32(data + 46);
-    const std::int64_t rows = height < 0 ? -height : height;
-    if (headerSize < 40 || 14 + headerSize > size || planes != 1 || compression != 0 || width < 1
-        || width > MaxSide || rows < 1 || rows > MaxSide)
+    if (headerSize != 40 || planes != 1 || compression != 0 || width < 1 || width > MaxSide
+        || height < 1 || height > MaxSide)
         return {};
     if (bits == 8) {
-        if (colours == 0)
-            colours = 256;
-        if (colours > 256)
+        if (colours < 1 || colours > 256)
             return {};
-    } else if (bits == 24 || bits == 32) {
+    } else if (bits == 32) {
         colours = 0; // a palette here would only be a hint for display; nothing reads it
     } else {
         return {};
@@ -55,10 +52,11 @@ QImage LoadBitmap(const QByteArray &file)
 
     const std::int64_t palette = 14 + headerSize;
     const std::int64_t stride = (width * bits + 31) / 32 * 4;
-    if (offset < palette + 4 * colours || offset + stride * rows > size)
+    if (offset < palette + 4 * colours || offset + stride * height > size)
         return {};
 
-    QImage image(int(width), int(rows), bits == 8 ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    QImage image(
+        int(width), int(height), bits == 8 ? QImage::Format_Indexed8 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
     if (bits == 8) {
@@ -70,9 +68,9 @@ QImage LoadBitmap(const QByteArray &file)
         image.setColorTable(table);
     }
 
-    for (std::int64_t row = 0; row < rows; ++row) {
+    for (std::int64_t row = 0; row < height; ++row) {
         const uchar *source = data + offset + row * stride;
-        uchar *line = image.scanLine(int(height < 0 ? row : rows - 1 - row));
+        uchar *line = image.scanLine(int(height - 1 - row));
         if (bits == 8) {
             for (std::int64_t x = 0; x < width; ++x) {
                 if (source[x] >= colours)
@@ -81,9 +79,8 @@ QImage LoadBitmap(const QByteArray &file)
             std::memcpy(line, source, size_t(width));
         } else {
             auto *pixels = reinterpret_cast<QRgb *>(line);
-            const int step = bits / 8;
             for (std::int64_t x = 0; x < width; ++x) {
-                const uchar *p = source + x * step;
+                const uchar *p = source + 4 * x;
                 pixels[x] = qRgb(p[2], p[1], p[0]);
             }
         }

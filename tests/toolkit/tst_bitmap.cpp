@@ -106,8 +106,8 @@ private slots:
     void installedIconsMatchRuntimeIcons();
     void layouts_data();
     void layouts();
-    void malformed_data();
-    void malformed();
+    void refused_data();
+    void refused();
     void everyTruncationIsRejected();
 };
 
@@ -181,39 +181,27 @@ void TestBitmap::layouts_data()
 {
     QTest::addColumn<int>("bits");
     QTest::addColumn<uint>("coloursField");
-    QTest::addColumn<bool>("topDown");
-    QTest::addColumn<uint>("headerSize");
 
-    // Three pixels wide, so every row ends in padding.
-    QTest::newRow("8-bit bottom-up") << 8 << 4u << false << 40u;
-    QTest::newRow("8-bit top-down") << 8 << 4u << true << 40u;
-    QTest::newRow("8-bit, colour count 0 meaning 256") << 8 << 0u << false << 40u;
-    QTest::newRow("24-bit bottom-up") << 24 << 0u << false << 40u;
-    QTest::newRow("24-bit top-down") << 24 << 0u << true << 40u;
-    QTest::newRow("32-bit bottom-up") << 32 << 0u << false << 40u;
-    QTest::newRow("32-bit top-down") << 32 << 0u << true << 40u;
-    QTest::newRow("8-bit, version 5 header") << 8 << 4u << false << 124u;
-    QTest::newRow("24-bit, version 4 header") << 24 << 0u << true << 108u;
+    // The two kinds the pictures are. Three pixels wide, so every 8-bit row ends in padding.
+    QTest::newRow("8-bit") << 8 << 4u;
+    QTest::newRow("8-bit, 256 colours") << 8 << 256u;
+    QTest::newRow("32-bit") << 32 << 0u;
 }
 
 void TestBitmap::layouts()
 {
     QFETCH(int, bits);
     QFETCH(uint, coloursField);
-    QFETCH(bool, topDown);
-    QFETCH(uint, headerSize);
 
     Layout layout;
     layout.bits = bits;
     layout.coloursField = coloursField;
-    layout.topDown = topDown;
-    layout.headerSize = headerSize;
     const QByteArray file = MakeBmp(layout);
     const QImage image = Decode(file);
     QCOMPARE(image.size(), QSize(layout.width, layout.height));
 
     if (bits == 8) {
-        const int colours = coloursField == 0 ? 256 : int(coloursField);
+        const int colours = int(coloursField);
         QCOMPARE(image.format(), QImage::Format_Indexed8);
         QCOMPARE(image.colorCount(), colours);
         for (int i = 0; i < colours; ++i)
@@ -238,7 +226,7 @@ void TestBitmap::layouts()
         reference.convertToFormat(QImage::Format_RGB32));
 }
 
-void TestBitmap::malformed_data()
+void TestBitmap::refused_data()
 {
     QTest::addColumn<QByteArray>("file");
 
@@ -287,9 +275,26 @@ void TestBitmap::malformed_data()
     QByteArray outside = indexed;
     outside[outside.size() - 2] = char(4); // a pixel of the top row names colour 4 of 0..3
     QTest::newRow("index outside the palette") << outside;
+
+    // Well-formed files of kinds that none of the pictures is: refused rather than misread.
+    const auto made
+        = [](int bits, std::uint32_t coloursField, bool topDown, std::uint32_t headerSize) {
+              Layout layout;
+              layout.bits = bits;
+              layout.coloursField = coloursField;
+              layout.topDown = topDown;
+              layout.headerSize = headerSize;
+              return MakeBmp(layout);
+          };
+    QTest::newRow("8-bit top-down") << made(8, 4, true, 40);
+    QTest::newRow("32-bit top-down") << made(32, 0, true, 40);
+    QTest::newRow("24-bit") << made(24, 0, false, 40);
+    QTest::newRow("version 4 header") << made(8, 4, false, 108);
+    QTest::newRow("version 5 header") << made(32, 0, false, 124);
+    QTest::newRow("colour count 0, meaning 256") << made(8, 0, false, 40);
 }
 
-void TestBitmap::malformed()
+void TestBitmap::refused()
 {
     QFETCH(QByteArray, file);
     QVERIFY(Decode(file).isNull());
@@ -297,7 +302,7 @@ void TestBitmap::malformed()
 
 void TestBitmap::everyTruncationIsRejected()
 {
-    for (const int bits : { 8, 24 }) {
+    for (const int bits : { 8, 32 }) {
         Layout layout;
         layout.bits = bits;
         const QByteArray file = MakeBmp(layout);
