@@ -3,6 +3,7 @@
 #include "model/decimal_mark.h"
 #include "toolkit/display_check.h"
 #include "toolkit/session_end.h"
+#include "toolkit/standard_streams.h"
 #include "toolkit/tapplication.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 // the session included, and 1 when there is no display to show it on.
 int main(int, char **)
 {
+    KeepStandardStreamsOpen();
     CatchSessionEndSignals();
     DisplayCheck display;
     if (const auto &problem = display.Problem()) {

@@ -102,8 +102,12 @@ int TApplication::Run()
             DrainSessionEnd();
             EndSession();
         });
+        LeaveSessionEndToLoop(true);
     }
-    return exec();
+    const int code = exec();
+    // Whatever ends the loop, a signal from here on ends the process at once.
+    LeaveSessionEndToLoop(false);
+    return code;
 }
 
 void TApplication::EndSession()
