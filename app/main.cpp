@@ -21,7 +21,8 @@ int main(int, char **)
         return 1;
     }
     LoadDecimalMark();
-    TApplication application(ProgramName, MainIcon);
+    // Qt is told the platform that answered, so that it does not try the ones before it again.
+    TApplication application(ProgramName, MainIcon, display.Platform().c_str());
     display.Release();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZENTROVA_APP_ID));
     application.SetTitle(QString::fromUtf8(ProgramTitle));
