@@ -17,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <poll.h>
-#include <set>
 #include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -275,13 +274,12 @@ void appendPadded(std::string &bytes, const std::string &field)
 
 DisplayCheck::DisplayCheck()
 {
-    std::optional<std::set<std::string>> plugins;
     PlatformWorld world;
     world.variable = variable;
-    world.hasPlugin = [&plugins](std::string_view name) {
-        if (!plugins)
-            plugins = InstalledPlatformPlugins();
-        return plugins->contains(std::string(name));
+    world.hasPlugin = [this](std::string_view name) {
+        if (!plugins_)
+            plugins_ = std::make_unique<PlatformPlugins>();
+        return plugins_->Has(name);
     };
     world.displayProblem = [this](std::string_view name) -> std::optional<std::string> {
         if (IsX11Platform(name))
@@ -315,7 +313,7 @@ std::optional<std::string> DisplayCheck::x11Problem()
         close(fd);
         return failure + *problem;
     }
-    Release();
+    closeX11Socket();
     x11Socket_ = fd;
     return std::nullopt;
 }
@@ -404,6 +402,12 @@ std::optional<std::string> DisplayCheck::waylandProblem()
 }
 
 void DisplayCheck::Release()
+{
+    closeX11Socket();
+    plugins_.reset();
+}
+
+void DisplayCheck::closeX11Socket()
 {
     if (x11Socket_ >= 0)
         close(x11Socket_);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "toolkit/platform_choice.h"
+#include "toolkit/platform_plugins.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,7 +36,7 @@ public:
 
     // Lets go of the X server once Qt holds a connection of its own. Until then ours stays open:
     // an X server with no other client (a bare Xvfb) resets when its last client leaves, and
-    // refuses connections while it does.
+    // refuses connections while it does. Lets go of the plugins' metadata too.
     void Release();
 
 private:
@@ -45,6 +47,9 @@ private:
         int fd, int number, int screen, std::chrono::steady_clock::time_point deadline);
     static std::optional<std::string> waylandProblem();
 
+    void closeX11Socket();
+
     PlatformChoice choice_;
     int x11Socket_ = -1;
+    std::unique_ptr<PlatformPlugins> plugins_;
 };

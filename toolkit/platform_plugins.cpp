@@ -7,10 +7,9 @@
 #include <QLibrary>
 #include <QPluginLoader>
 
-std::set<std::string> InstalledPlatformPlugins()
+PlatformPlugins::PlatformPlugins()
 {
-    std::set<std::string> keys;
-    const auto addKeys = [&keys](const QJsonObject &metaData) {
+    const auto addKeys = [this](const QJsonObject &metaData) {
         if (!metaData.value(QLatin1String("IID"))
                 .toString()
                 .startsWith(QLatin1String("org.qt-project.Qt.QPA.QPlatformIntegrationFactory")))
@@ -20,7 +19,7 @@ std::set<std::string> InstalledPlatformPlugins()
                                      .value(QLatin1String("Keys"))
                                      .toArray();
         for (const QJsonValue &name : names)
-            keys.insert(name.toString().toLower().toStdString());
+            keys_.insert(name.toString().toLower().toStdString());
     };
     for (const QStaticPlugin &plugin : QPluginLoader::staticPlugins())
         addKeys(plugin.metaData());
@@ -32,9 +31,12 @@ std::set<std::string> InstalledPlatformPlugins()
         directories << path + QLatin1String("/platforms");
     for (const QString &directory : directories) {
         for (const QFileInfo &file : QDir(directory).entryInfoList(QDir::Files)) {
-            if (QLibrary::isLibrary(file.fileName()))
-                addKeys(QPluginLoader(file.absoluteFilePath()).metaData());
+            if (!QLibrary::isLibrary(file.fileName()))
+                continue;
+            loaders_.push_back(std::make_unique<QPluginLoader>(file.canonicalFilePath()));
+            addKeys(loaders_.back()->metaData());
         }
     }
-    return keys;
 }
+
+PlatformPlugins::~PlatformPlugins() = default;
