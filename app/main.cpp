@@ -3,6 +3,7 @@
 #include "model/decimal_mark.h"
 #include "toolkit/display_check.h"
 #include "toolkit/session_end.h"
+#include "toolkit/standard_streams.h"
 #include "toolkit/tapplication.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 // the session included, and 1 when there is no display to show it on.
 int main(int, char **)
 {
+    KeepStandardStreamsOpen();
     CatchSessionEndSignals();
     DisplayCheck display;
     if (const auto &problem = display.Problem()) {
@@ -19,7 +21,8 @@ int main(int, char **)
         return 1;
     }
     LoadDecimalMark();
-    TApplication application(ProgramName, MainIcon);
+    // Qt is told the platform that answered, so that it does not try the ones before it again.
+    TApplication application(ProgramName, MainIcon, display.Platform().c_str());
     display.Release();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZENTROVA_APP_ID));
     application.SetTitle(QString::fromUtf8(ProgramTitle));

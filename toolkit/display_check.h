@@ -1,15 +1,26 @@
 #pragma once
 
+#include "toolkit/platform_choice.h"
+#include "toolkit/platform_plugins.h"
+
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
-// Whether the display that Qt is about to open answers. Qt aborts with a core dump when it
-// finds none, so this runs before the application object exists and picks the window system
-// as Qt does: the platforms named in QT_QPA_PLATFORM, otherwise Wayland when WAYLAND_DISPLAY or
-// XDG_SESSION_TYPE=wayland says so, then X11. The first one that answers is the one Qt uses; a
-// platform that needs no display (offscreen, vnc...) always answers.
+// Whether the display that Qt is about to open answers, and on which platform. Qt aborts with
+// a core dump when it finds none, prints its plugin messages for each one that fails on the
+// way, and waits for ever on a display that accepts the connection and never answers. So this
+// runs before the application object exists: it picks the platform as Qt would (see
+// ChoosePlatform) and makes the display's own handshake, the X11 connection set-up with the
+// user's cookie or a Wayland round trip, within a bound.
 class DisplayCheck {
 public:
+    // How long a display has to answer its handshake. An X server or compositor answers in
+    // milliseconds, a forwarded X11 connection over a slow link in a few hundred; one that has
+    // not answered in five seconds is stalled, and the user is told so while still waiting.
+    static constexpr std::chrono::seconds answerBound { 5 };
+
     DisplayCheck();
     ~DisplayCheck() { Release(); }
     DisplayCheck(const DisplayCheck &) = delete;
@@ -17,16 +28,28 @@ public:
 
     // What is wrong with the first display tried, as one sentence (cannot open display ":77"),
     // or nothing when a display answers.
-    const std::optional<std::string> &Problem() const { return problem_; }
+    const std::optional<std::string> &Problem() const { return choice_.problem; }
+
+    // The platform that answered, as Qt is to be told it ("xcb", "wayland:option"); it lives as
+    // long as this object. Empty when none did.
+    const std::string &Platform() const { return choice_.platform; }
 
     // Lets go of the X server once Qt holds a connection of its own. Until then ours stays open:
     // an X server with no other client (a bare Xvfb) resets when its last client leaves, and
-    // refuses connections while it does.
+    // refuses connections while it does. Lets go of the plugins' metadata too.
     void Release();
 
 private:
     std::optional<std::string> x11Problem();
+    // Why the X server on the socket refuses us, as the end of a sentence; nothing when it
+    // accepts.
+    static std::optional<std::string> x11Handshake(
+        int fd, int number, int screen, std::chrono::steady_clock::time_point deadline);
+    static std::optional<std::string> waylandProblem();
 
-    std::optional<std::string> problem_;
-    void *x11Connection_ = nullptr;
+    void closeX11Socket();
+
+    PlatformChoice choice_;
+    int x11Socket_ = -1;
+    std::unique_ptr<PlatformPlugins> plugins_;
 };

@@ -10,9 +10,12 @@ namespace {
 
 // Never closed: a signal may arrive at any moment until the process is gone.
 int sessionEndPipe[2] = { -1, -1 };
+volatile std::sig_atomic_t leftToLoop = 0;
 
 extern "C" void noteSessionEnd(int)
 {
+    if (!leftToLoop)
+        _exit(0);
     const int saved = errno;
     const char byte = 1;
     // A full pipe already holds the news.
@@ -51,6 +54,11 @@ void CatchSessionEndSignals()
 int SessionEndDescriptor()
 {
     return sessionEndPipe[0];
+}
+
+void LeaveSessionEndToLoop(bool left)
+{
+    leftToLoop = left ? 1 : 0;
 }
 
 void DrainSessionEnd()

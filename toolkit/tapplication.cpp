@@ -21,18 +21,25 @@ namespace {
 
 // QApplication keeps a reference to argc and argv for its whole life.
 int argumentCount = 1;
-char *programArguments[] = { nullptr, nullptr };
+char platformOption[] = "-platform";
+char *programArguments[] = { nullptr, nullptr, nullptr, nullptr };
 
-int &programOnly(const char *programName)
+int &programOnly(const char *programName, const char *platform)
 {
     programArguments[0] = const_cast<char *>(programName);
+    argumentCount = 1;
+    if (platform) {
+        programArguments[argumentCount++] = platformOption;
+        programArguments[argumentCount++] = const_cast<char *>(platform);
+    }
     return argumentCount;
 }
 
 } // namespace
 
-TApplication::TApplication(const char *programName, std::span<const char *const> iconResources)
-    : QApplication(programOnly(programName), programArguments)
+TApplication::TApplication(
+    const char *programName, std::span<const char *const> iconResources, const char *platform)
+    : QApplication(programOnly(programName, platform), programArguments)
 {
     Application = this;
     setApplicationName(QString::fromUtf8(programName));
@@ -102,8 +109,12 @@ int TApplication::Run()
             DrainSessionEnd();
             EndSession();
         });
+        LeaveSessionEndToLoop(true);
     }
-    return exec();
+    const int code = exec();
+    // Whatever ends the loop, a signal from here on ends the process at once.
+    LeaveSessionEndToLoop(false);
+    return code;
 }
 
 void TApplication::EndSession()

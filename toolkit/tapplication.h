@@ -9,14 +9,18 @@
 class TForm;
 
 // The application object: title, icon, main window, event loop and error box. It takes no
-// command line: Qt is handed the program name alone, so no argument can change its behaviour.
+// command line: Qt is handed the program name and, when the program has chosen one, the
+// platform, so no argument of the user's can change its behaviour.
 class TApplication : public QApplication {
     Q_OBJECT
 
 public:
     // The name must live as long as the program; the icon is read from the resources named,
-    // one picture in each size.
-    TApplication(const char *programName, std::span<const char *const> iconResources);
+    // one picture in each size. A platform given (as QT_QPA_PLATFORM writes one: "xcb",
+    // "wayland:option") is the one Qt opens, whatever the environment lists; it must live as
+    // long as the program too.
+    TApplication(const char *programName, std::span<const char *const> iconResources,
+        const char *platform = nullptr);
     ~TApplication() override;
 
     QString Title() const { return applicationDisplayName(); }

@@ -62,6 +62,11 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
         }
     }
     const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int gone[2] = { -1, -1 };
+    if (options.streams == Options::Streams::ReaderGone && pipe2(gone, O_CLOEXEC) == 0) {
+        close(gone[0]);
+        gone[0] = -1;
+    }
     sigset_t pending;
     sigemptyset(&pending);
     for (const int signal : options.pendingSignals)
@@ -79,6 +84,13 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
             dup2(output, STDOUT_FILENO);
             dup2(output, STDERR_FILENO);
         }
+        if (gone[1] >= 0) {
+            dup2(gone[1], STDOUT_FILENO);
+            dup2(gone[1], STDERR_FILENO);
+        }
+        if (options.streams == Options::Streams::Closed)
+            for (const int stream : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+                close(stream);
         for (const int signal : options.ignoredSignals)
             std::signal(signal, SIG_IGN);
         if (!options.pendingSignals.empty()) {
@@ -95,7 +107,7 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
         _exit(127);
     }
     const int forkError = errno;
-    for (int fd : { output, input, report[1] })
+    for (int fd : { output, input, report[1], gone[1] })
         if (fd >= 0)
             close(fd);
     reportFd_ = report[0];

@@ -35,6 +35,10 @@ public:
         // Signals already waiting, blocked, when it starts: it meets them as soon as it lets
         // them through, before it has done anything else.
         std::vector<int> pendingSignals;
+        // How it finds its standard streams: as above, all three closed (as some launchers
+        // leave them), or output and error on a pipe whose reader has already gone.
+        enum class Streams { Open, Closed, ReaderGone };
+        Streams streams = Streams::Open;
     };
 
     // Throws std::system_error when the process cannot be created. A program that cannot be
