@@ -57,7 +57,7 @@ void CalcWindowTest::buildRunsNoHandler()
     std::fesetround(FE_TONEAREST);
     LastFsb = -1;
     TCalc *form = new TCalc;
-    QCOMPARE(TCalcInspector::calculations(*form), 0);
+    const QSignalSpy calculated(form, &TCalc::Calculated);
     QCOMPARE(LastFsb, -1);
     QCOMPARE(std::fegetround(), FE_TONEAREST);
     QCOMPARE(form->Cpu->text(), QString());
@@ -67,7 +67,8 @@ void CalcWindowTest::buildRunsNoHandler()
     form->DoCreate();
     QCOMPARE(std::fegetround(), FE_UPWARD);
     QCOMPARE(LastFsb, 200);
-    QCOMPARE(TCalcInspector::calculations(*form), 0);
+    QCOMPARE(calculated.count(), 0);
+    QCOMPARE(form->Cpu->text(), QString());
     delete form;
     Calc = nullptr;
 }
@@ -109,13 +110,14 @@ protected:
 void CalcWindowTest::resultsAreThereBeforeFirstPaint()
 {
     Application->CreateForm(Calc);
+    const QSignalSpy calculated(Calc, &TCalc::Calculated);
     FirstPaintProbe probe;
     Calc->installEventFilter(&probe);
     Calc->show();
     QVERIFY(QTest::qWaitForWindowExposed(Calc));
     QTRY_VERIFY(!probe.seen.isEmpty());
     QCOMPARE(probe.seen, QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculated.count(), 1);
 }
 
 // Hidden and shown again, as minimising and restoring do, the window keeps what it shows and
@@ -123,12 +125,12 @@ void CalcWindowTest::resultsAreThereBeforeFirstPaint()
 void CalcWindowTest::showEventRunsOnce()
 {
     startCalc();
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculationCount(), 1);
     QTest::keyClicks(Calc->Fsb, "99");
     Calc->hide();
     Calc->show();
     QVERIFY(QTest::qWaitForWindowExposed(Calc));
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculationCount(), 1);
     QCOMPARE(Calc->Fsb->text(), QStringLiteral("99"));
     QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
 }
@@ -173,7 +175,7 @@ void CalcWindowTest::initialState()
     QCOMPARE(Calc->LDT->count(), 8);
 
     QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculationCount(), 1);
     QCOMPARE(Calc->URLTarnel->text(), QStringLiteral("www.tarnel.example"));
     QCOMPARE(Calc->URLAMD->text(), QStringLiteral("www.amd.com"));
     QCOMPARE(Calc->CalcExit->text(), QStringLiteral("Exit"));

@@ -30,8 +30,7 @@ struct Snapshot {
 
 Snapshot snapshot(const TCalc &form)
 {
-    return { form.Fsb->text(), LastFsb, form.TrackBarFSB->Position(),
-        TCalcInspector::calculations(form), true };
+    return { form.Fsb->text(), LastFsb, form.TrackBarFSB->Position(), calculationCount(), true };
 }
 
 class SnapshotOn : public QObject {
@@ -158,7 +157,7 @@ void InputTest::init()
     startCalc();
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(Calc->Fsb->selectedText(), QStringLiteral("200"));
-    calculationsAtStart_ = TCalcInspector::calculations(*Calc);
+    calculationsAtStart_ = calculationCount();
 }
 
 void InputTest::cleanup()
@@ -272,7 +271,7 @@ void InputTest::typing()
     events.simulate(Calc->Fsb);
 
     checkShows(text, accepted);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, calculations);
+    QCOMPARE(calculationCount() - calculationsAtStart_, calculations);
     QCOMPARE(change.count, changes);
     QCOMPARE(BeepCounter::count, beeps);
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
@@ -310,7 +309,7 @@ void InputTest::decimalMark()
     QCOMPARE(Calc->Fsb->text(), text);
     QCOMPARE(LastFsb, 200);
     QCOMPARE(resultTexts(*Calc), before);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 
     // Leaving: a text with the mark reads as no integer, the digits alone as one out of range.
     QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
@@ -379,7 +378,7 @@ void InputTest::pasteThatYieldsNoText()
     checkShows(QStringLiteral("200"), 200);
     QCOMPARE(change.count, 0);
     QCOMPARE(BeepCounter::count, 0);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::pasteFromTheContextMenu()
@@ -492,13 +491,13 @@ void InputTest::leaving()
         QCOMPARE(QApplication::focusWidget(), next);
     QCOMPARE(exits.count, 1);
     checkShows(text, accepted);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, calculations);
+    QCOMPARE(calculationCount() - calculationsAtStart_, calculations);
     // All of it was done before the next control received the focus.
     QVERIFY(atFocusIn.taken.taken);
     QCOMPARE(atFocusIn.taken.text, text);
     QCOMPARE(atFocusIn.taken.lastFsb, accepted);
     QCOMPARE(atFocusIn.taken.thumb, accepted);
-    QCOMPARE(atFocusIn.taken.calculations, TCalcInspector::calculations(*Calc));
+    QCOMPARE(atFocusIn.taken.calculations, calculationCount());
 
     if (way == Leave::PressOnList) {
         // The press went on to the list, which opened.
@@ -519,10 +518,10 @@ void InputTest::pressOnTrackBarLeavesFirst()
     QTest::mousePress(Calc->TrackBarFSB, Qt::LeftButton, {}, atTwoHundred.handle.center());
     QCOMPARE(QApplication::focusWidget(), Calc->TrackBarFSB);
     checkShows(QStringLiteral("105"), 105);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 2);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 2);
     QTest::mouseRelease(Calc->TrackBarFSB, Qt::LeftButton, {}, atTwoHundred.handle.center());
     checkShows(QStringLiteral("105"), 105);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 2);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 2);
 }
 
 void InputTest::pressesThatKeepTheFocus_data()
@@ -546,7 +545,7 @@ void InputTest::pressesThatKeepTheFocus()
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(exits.count, 0);
     checkShows(QStringLiteral("99"), 200);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::exitButtonRepairsBeforeClosing()
@@ -583,7 +582,7 @@ void InputTest::switchingApplicationsIsNotLeaving()
     checkShows(QStringLiteral("99"), 200);
     // Coming back does not select the text: the next digit goes in at the caret.
     QCOMPARE(Calc->Fsb->selectedText(), QString());
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::contextMenuIsNotLeaving()
@@ -601,7 +600,7 @@ void InputTest::contextMenuIsNotLeaving()
     QTRY_COMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(exits.count, 0);
     checkShows(QStringLiteral("99"), 200);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::stepping_data()
@@ -653,7 +652,7 @@ void InputTest::stepping()
     QFETCH(int, calculations);
 
     events.simulate(Calc->Fsb);
-    const int before = TCalcInspector::calculations(*Calc);
+    const int before = calculationCount();
     EventCounter exits(Calc->Fsb->OnExit);
     switch (step) {
     case Step::UpKey:
@@ -670,7 +669,7 @@ void InputTest::stepping()
         break;
     }
     checkShows(text, accepted);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - before, calculations);
+    QCOMPARE(calculationCount() - before, calculations);
     // Stepping is no leaving.
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(exits.count, 0);
@@ -686,7 +685,7 @@ void InputTest::heldKeySteps()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(Calc->Fsb, &release);
     checkShows(QStringLiteral("203"), 203);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 3);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 3);
 }
 
 void InputTest::spinButtonBringsTheFocus_data()
@@ -721,8 +720,7 @@ void InputTest::spinButtonBringsTheFocus()
 void InputTest::heldSpinButtonRepeats()
 {
     SpinButton *up = Calc->Fsb->UpButton();
-    const auto steps
-        = [this] { return TCalcInspector::calculations(*Calc) - calculationsAtStart_; };
+    const auto steps = [this] { return calculationCount() - calculationsAtStart_; };
 
     QElapsedTimer held;
     held.start();
@@ -750,8 +748,7 @@ void InputTest::heldSpinButtonRepeats()
 void InputTest::heldSpinButtonPausesOffIt()
 {
     SpinButton *down = Calc->Fsb->DownButton();
-    const auto steps
-        = [this] { return TCalcInspector::calculations(*Calc) - calculationsAtStart_; };
+    const auto steps = [this] { return calculationCount() - calculationsAtStart_; };
     const QPoint off(down->width() / 2, down->height() + 30);
 
     QTest::mousePress(down, Qt::LeftButton);
@@ -789,7 +786,7 @@ void InputTest::trackBarDrag()
     const QPoint pressedAt(start.handle.x() + grip, start.handle.center().y());
     QTest::mousePress(bar, Qt::LeftButton, {}, pressedAt);
     QCOMPARE(QApplication::focusWidget(), bar);
-    int calculations = TCalcInspector::calculations(*Calc);
+    int calculations = calculationCount();
     int shown = bar->Position();
     for (int x = start.handle.x(); x <= target; ++x) {
         QTest::mouseMove(bar, QPoint(x + grip, pressedAt.y()));
@@ -799,11 +796,11 @@ void InputTest::trackBarDrag()
         shown = position;
         // Fsb shows each position passed, and the results follow it.
         checkShows(QString::number(position), position);
-        QCOMPARE(TCalcInspector::calculations(*Calc), calculations);
+        QCOMPARE(calculationCount(), calculations);
     }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(target + grip, pressedAt.y()));
     checkShows(QStringLiteral("300"), 300);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculations);
+    QCOMPARE(calculationCount(), calculations);
 }
 
 void InputTest::trackBarKeys_data()
@@ -837,13 +834,13 @@ void InputTest::trackBarKeys()
     QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Calc->TrackBarFSB);
     before.simulate(Calc->TrackBarFSB);
-    const int start = TCalcInspector::calculations(*Calc);
+    const int start = calculationCount();
     EventCounter notifications(Calc->TrackBarFSB->OnChange);
     QTest::keyClick(Calc->TrackBarFSB, key);
     // Every key is one notification, also where the thumb cannot move.
     QCOMPARE(notifications.count, 1);
     checkShows(QString::number(position), position);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - start, calculations);
+    QCOMPARE(calculationCount() - start, calculations);
 }
 
 void InputTest::trackBarPressBesideTheThumb_data()
@@ -873,12 +870,12 @@ void InputTest::trackBarPressBesideTheThumb()
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(x, y));
     QCOMPARE(QApplication::focusWidget(), bar);
     checkShows(QString::number(position), position);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(x, y));
     // The end of the press is a notification of its own, which changes nothing.
     QCOMPARE(notifications.count, 2);
     checkShows(QString::number(position), position);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
 }
 
 void InputTest::trackBarHeldPressPagesToThePointer()
@@ -966,7 +963,7 @@ void InputTest::lists()
 
     QCOMPARE(box->ItemIndex(), index);
     QCOMPARE(change.count, changes);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, changes);
+    QCOMPARE(calculationCount() - calculationsAtStart_, changes);
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
 }
 
@@ -1001,7 +998,7 @@ void InputTest::listSelectionWithTheMouse()
 
     QCOMPARE(box->ItemIndex(), index);
     QCOMPARE(change.count, 1);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
 }
 
@@ -1089,7 +1086,7 @@ void InputTest::typeAhead()
         QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
     }
     QCOMPARE(change.count, changes);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, changes);
+    QCOMPARE(calculationCount() - calculationsAtStart_, changes);
 }
 
 void InputTest::typingOneThenZeroInMulti()
@@ -1104,7 +1101,7 @@ void InputTest::typingOneThenZeroInMulti()
     typeAt(Calc->Multi, '0', 1000150);
     QCOMPARE(Calc->Multi->currentText(), QStringLiteral("10.5"));
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 2);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 2);
 }
 
 void InputTest::listChangeWhileFsbKeepsAPendingText_data()
@@ -1130,7 +1127,7 @@ void InputTest::listChangeWhileFsbKeepsAPendingText()
     turnWheel(Calc->MaxMem, -1);
     QCOMPARE(Calc->MaxMem->ItemIndex(), 1);
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, clock));
     QCOMPARE(Calc->Fsb->text(), pending);
     QCOMPARE(LastFsb, 200);
