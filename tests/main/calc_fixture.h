@@ -54,12 +54,19 @@ inline QStringList resultTexts(const TCalc &form)
 }
 
 // A test program of the window: the application object as start-up makes it, then the tests.
-#define ZENTROVA_WINDOW_TEST_MAIN(TestClass)                                                       \
+#define ZENTROVA_WINDOW_TEST_MAIN(TestClass) ZENTROVA_WINDOW_TEST_MAIN_IN(TestClass, NoSurroundings)
+
+// The same, in surroundings that must be in place before the application object exists: an
+// object of the class Surroundings makes them and lasts until the tests have run.
+#define ZENTROVA_WINDOW_TEST_MAIN_IN(TestClass, Surroundings)                                      \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
+        [[maybe_unused]] const Surroundings surroundings;                                          \
         LoadDecimalMark();                                                                         \
         TApplication application(ProgramName, MainIcon);                                           \
         application.SetTitle(QString::fromUtf8(ProgramTitle));                                     \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
+
+struct NoSurroundings { };
