@@ -13,7 +13,9 @@
 #include <QWindow>
 #include <cfenv>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <variant>
 
 // The window as the user meets it: its layout, its first state, the keyboard around it, and
@@ -48,6 +50,8 @@ private slots:
     void closePaths();
     void handlerExceptionShowsErrorBox_data();
     void handlerExceptionShowsErrorBox();
+    void exceptionOutsideHandlersShowsErrorBox_data();
+    void exceptionOutsideHandlersShowsErrorBox();
     void localeChangeAppliesAtNextCalculation();
     void assistiveNames();
 };
@@ -486,6 +490,67 @@ void CalcWindowTest::handlerExceptionShowsErrorBox()
     Calc->MaxMem->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Calc->MaxMem, Qt::Key_Down);
     QCOMPARE(Calc->Divider->text(), QStringLiteral("11"));
+}
+
+// Throws what it is given when an event of its own reaches it: a failure that comes from
+// event delivery, outside every handler.
+class FailingReceiver : public QObject {
+public:
+    std::function<void()> fail;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            fail();
+        return QObject::event(event);
+    }
+};
+
+void CalcWindowTest::exceptionOutsideHandlersShowsErrorBox_data()
+{
+    QTest::addColumn<bool>("standard"); // a std::exception, or anything else
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a standard exception") << true << "Out of resources";
+    QTest::newRow("anything else") << false << "Unknown error";
+}
+
+// The application object catches what escapes event delivery and shows it in the error box;
+// the window goes on working.
+void CalcWindowTest::exceptionOutsideHandlersShowsErrorBox()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, text);
+    startCalc();
+    FailingReceiver receiver;
+    receiver.fail = [standard] {
+        if (standard)
+            throw std::runtime_error("Out of resources");
+        throw 42;
+    };
+
+    QStringList titles, texts;
+    QList<QMessageBox::Icon> icons;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        titles << box->windowTitle();
+        texts << box->text();
+        icons << box->icon();
+        box->accept();
+    });
+    closer.start(10);
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QTRY_COMPARE_WITH_TIMEOUT(texts, QStringList { text }, 30000);
+    closer.stop();
+    QCOMPARE(titles, QStringList { QStringLiteral("Zentrova") });
+    QCOMPARE(icons, QList<QMessageBox::Icon> { QMessageBox::Critical });
+
+    QVERIFY(Calc->isVisible());
+    QTest::keyClicks(Calc->Fsb, "250");
+    QCOMPARE(Calc->Cpu->text(), QStringLiteral("2500.00 MHz"));
 }
 
 void CalcWindowTest::localeChangeAppliesAtNextCalculation()

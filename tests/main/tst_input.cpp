@@ -131,6 +131,8 @@ private slots:
     void trackBarPressBesideTheThumb_data();
     void trackBarPressBesideTheThumb();
     void trackBarHeldPressPagesToThePointer();
+    void trackBarWheelAtABound_data();
+    void trackBarWheelAtABound();
     void lists_data();
     void lists();
     void listSelectionWithTheMouse_data();
@@ -892,6 +894,50 @@ void InputTest::trackBarHeldPressPagesToThePointer()
     QCOMPARE(bar->Position(), reached);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
     checkShows(QString::number(reached), reached);
+}
+
+void InputTest::trackBarWheelAtABound_data()
+{
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("at 500, past the top") << "500" << 1 << false;
+    QTest::newRow("at 100, past the bottom") << "100" << -1 << false;
+    QTest::newRow("at 500, back into the range") << "500" << -1 << true;
+}
+
+// The wheel reaches the track bar while Fsb keeps the focus and a pending text. Only a wheel
+// that moves the thumb replaces that text; one that would take it past its bound leaves it.
+void InputTest::trackBarWheelAtABound()
+{
+    QFETCH(QString, bound);
+    QFETCH(int, notches);
+    QFETCH(bool, moves);
+    TTrackBar *bar = Calc->TrackBarFSB;
+    QTest::keyClicks(Calc->Fsb, bound);
+    checkShows(bound, bound.toInt());
+    QTest::keyClick(Calc->Fsb, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Calc->Fsb, "7");
+    QCOMPARE(Calc->Fsb->text(), QStringLiteral("7"));
+    const QStringList results = resultTexts(*Calc);
+    const int calculations = calculationCount();
+    EventCounter change(bar->OnChange);
+
+    turnWheel(bar, notches);
+
+    QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
+    if (moves) {
+        QVERIFY(bar->Position() != bound.toInt());
+        checkShows(QString::number(bar->Position()), bar->Position());
+        QCOMPARE(calculationCount() - calculations, 1);
+    } else {
+        QCOMPARE(Calc->Fsb->text(), QStringLiteral("7"));
+        QCOMPARE(LastFsb, bound.toInt());
+        QCOMPARE(bar->Position(), bound.toInt());
+        QCOMPARE(change.count, 0);
+        QCOMPARE(calculationCount(), calculations);
+        QCOMPARE(resultTexts(*Calc), results);
+    }
 }
 
 void InputTest::lists_data()
