@@ -33,7 +33,6 @@ void TCalc::FormShow(TObject *)
 
 void TCalc::Calculate()
 {
-    ++calculationCount_;
     ClockInputs inputs;
     inputs.multiplierIndex = Multi->ItemIndex();
     inputs.referenceClock = Fsb->Value();
@@ -45,6 +44,7 @@ void TCalc::Calculate()
     Divider->SetCaption(QString::fromStdString(FormatDividerText(results.memoryDivider)));
     Mem->SetCaption(QString::fromStdString(FormatClockText(results.memoryClock)));
     HT->SetCaption(QString::fromStdString(FormatClockText(results.hyperTransportClock)));
+    emit Calculated();
 }
 
 void TCalc::CalcExitClick(TObject *)
@@ -55,16 +55,13 @@ void TCalc::CalcExitClick(TObject *)
 void TCalc::FsbChange(TObject *Sender)
 {
     auto *edit = static_cast<TSpinEdit *>(Sender);
-    // Whatever fails here leaves the text pending and reports nothing.
-    try {
-        const auto reading = ReadInteger(edit->Text());
-        if (!reading || *reading < edit->MinValue || *reading > edit->MaxValue)
-            return;
-        LastFsb = edit->Value();
-        TrackBarFSB->SetPosition(edit->Value());
-        Calculate();
-    } catch (...) {
-    }
+    // A text that reads as no number, or one out of range, stays pending and changes nothing.
+    const auto reading = ReadInteger(edit->Text());
+    if (!reading || *reading < edit->MinValue || *reading > edit->MaxValue)
+        return;
+    LastFsb = *reading;
+    TrackBarFSB->SetPosition(*reading);
+    Calculate();
 }
 
 void TCalc::FsbExit(TObject *Sender)
@@ -79,6 +76,8 @@ void TCalc::TrackBarFSBChange(TObject *Sender)
     Fsb->SetValue(static_cast<TTrackBar *>(Sender)->Position());
 }
 
+// MultiChange and MaxMemChange do the same; both stay, under the names the window was designed
+// with, and MaxMemChange serves LDT as well.
 void TCalc::MultiChange(TObject *)
 {
     Calculate();

@@ -62,16 +62,17 @@ public:
     void TrackBarFSBChange(TObject *Sender);
     void FsbExit(TObject *Sender);
 
-private:
-    friend struct TCalcInspector; // read-only access for the window's tests
+signals:
+    // Each run of Calculate, once the four results are written.
+    void Calculated();
 
+private:
     void Calculate();
     void MarkLink(TLabel *link);
     void UnmarkLink(TLabel *link);
     void OpenHost(const char *host);
 
     TCursor SavedCursor = crDefault;
-    int calculationCount_ = 0;
 };
 
 extern TCalc *Calc;

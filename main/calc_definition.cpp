@@ -5,8 +5,6 @@
 // clang-format off
 namespace {
 
-using enum EventKind;
-
 // The lists show the model's own items, so a text and the number behind it are one row.
 constexpr auto multipliers = TextsOf(MultiplierItems);
 constexpr auto memoryClocks = TextsOf(MemRatio);
@@ -20,18 +18,18 @@ constexpr ControlDefinition controls[] = {
     { .name = "URLTarnel", .member = &TCalc::URLTarnel,
         .left = 215, .top = 224, .width = 111, .height = 13, .caption = MakerHost,
         .font = FontKind::Link,
-        .events = { { { OnClick, &TCalc::URLTarnelClick },
-            { OnMouseEnter, &TCalc::URLTarnelMouseEnter },
-            { OnMouseLeave, &TCalc::URLTarnelMouseLeave } } } },
+        .events = { { { &TLabel::OnClick, &TCalc::URLTarnelClick },
+            { &TLabel::OnMouseEnter, &TCalc::URLTarnelMouseEnter },
+            { &TLabel::OnMouseLeave, &TCalc::URLTarnelMouseLeave } } } },
     { .name = "URLAMD", .member = &TCalc::URLAMD,
         .left = 343, .top = 224, .width = 70, .height = 13, .caption = ProcessorMakerHost,
         .font = FontKind::Link, .ownColor = true,
-        .events = { { { OnClick, &TCalc::URLAMDClick },
-            { OnMouseEnter, &TCalc::URLAMDMouseEnter },
-            { OnMouseLeave, &TCalc::URLAMDMouseLeave } } } },
+        .events = { { { &TLabel::OnClick, &TCalc::URLAMDClick },
+            { &TLabel::OnMouseEnter, &TCalc::URLAMDMouseEnter },
+            { &TLabel::OnMouseLeave, &TCalc::URLAMDMouseLeave } } } },
     { .name = "CalcExit", .member = &TCalc::CalcExit,
         .left = 72, .top = 184, .width = 65, .height = 25, .caption = "Exit", .tabOrder = 2,
-        .events = { { { OnClick, &TCalc::CalcExitClick } } } },
+        .events = { { { &TButton::OnClick, &TCalc::CalcExitClick } } } },
     { .name = "GroupBoxLeft", .member = &TCalc::GroupBoxLeft,
         .left = 0, .top = 0, .width = 209, .height = 161, .caption = "BIOS settings",
         .tabOrder = 0, .tabStop = false },
@@ -51,23 +49,25 @@ constexpr ControlDefinition controls[] = {
         .left = 112, .top = 16, .width = 57, .height = 22, .tabOrder = 0,
         .labelledBy = &TCalc::LabelFsb, .minValue = 100, .maxValue = 500, .value = 200,
         .maxLength = 3,
-        .events = { { { OnChange, &TCalc::FsbChange }, { OnExit, &TCalc::FsbExit } } } },
+        .events = { { { &TSpinEdit::OnChange, &TCalc::FsbChange },
+            { &TSpinEdit::OnExit, &TCalc::FsbExit } } } },
     { .name = "Multi", .member = &TCalc::Multi, .parent = &TCalc::GroupBoxLeft,
         .left = 112, .top = 64, .width = 57, .height = 21, .tabOrder = 2,
         .labelledBy = &TCalc::LabelMulti, .items = multipliers, .itemIndex = 30,
-        .events = { { { OnChange, &TCalc::MultiChange } } } },
+        .events = { { { &TComboBox::OnChange, &TCalc::MultiChange } } } },
     { .name = "MaxMem", .member = &TCalc::MaxMem, .parent = &TCalc::GroupBoxLeft,
         .left = 112, .top = 96, .width = 57, .height = 21, .tabOrder = 3,
         .labelledBy = &TCalc::LabelMaxMem, .items = memoryClocks, .itemIndex = 0,
-        .events = { { { OnChange, &TCalc::MaxMemChange } } } },
+        .events = { { { &TComboBox::OnChange, &TCalc::MaxMemChange } } } },
     { .name = "LDT", .member = &TCalc::LDT, .parent = &TCalc::GroupBoxLeft,
         .left = 112, .top = 128, .width = 57, .height = 21, .tabOrder = 4,
         .labelledBy = &TCalc::LabelLDT, .items = linkMultipliers, .itemIndex = 0,
-        .events = { { { OnChange, &TCalc::MaxMemChange } } } },
+        .events = { { { &TComboBox::OnChange, &TCalc::MaxMemChange } } } },
     { .name = "TrackBarFSB", .member = &TCalc::TrackBarFSB, .parent = &TCalc::GroupBoxLeft,
         .left = 48, .top = 40, .width = 121, .height = 17, .tabOrder = 1,
         .labelledBy = &TCalc::LabelFsb, .minValue = 100, .maxValue = 500, .value = 200,
-        .pageSize = 5, .frequency = 50, .events = { { { OnChange, &TCalc::TrackBarFSBChange } } } },
+        .pageSize = 5, .frequency = 50,
+        .events = { { { &TTrackBar::OnChange, &TCalc::TrackBarFSBChange } } } },
     { .name = "GroupBoxRight", .member = &TCalc::GroupBoxRight,
         .left = 212, .top = 0, .width = 237, .height = 161, .caption = "Calculated values",
         .tabOrder = 1, .tabStop = false },
@@ -92,6 +92,8 @@ constexpr ControlDefinition controls[] = {
         .left = 148, .top = 131, .width = 5, .height = 13, .font = FontKind::Bold,
         .labelledBy = &TCalc::LabelHT },
 };
+
+static_assert(EventsMatchTheirControls(controls));
 
 } // namespace
 

@@ -122,54 +122,6 @@ void configure(TTrackBar *bar, const ControlDefinition &row, const QFont &)
     bar->SetPosition(row.value);
 }
 
-// The events each kind of control raises. Binding one the control does not have is a mistake
-// in the table, found by the first start.
-TNotifyEvent *eventOf(TLabel *label, EventKind event)
-{
-    switch (event) {
-    case EventKind::OnClick:
-        return &label->OnClick;
-    case EventKind::OnMouseEnter:
-        return &label->OnMouseEnter;
-    case EventKind::OnMouseLeave:
-        return &label->OnMouseLeave;
-    default:
-        return nullptr;
-    }
-}
-
-TNotifyEvent *eventOf(TButton *button, EventKind event)
-{
-    return event == EventKind::OnClick ? &button->OnClick : nullptr;
-}
-
-TNotifyEvent *eventOf(TSpinEdit *edit, EventKind event)
-{
-    switch (event) {
-    case EventKind::OnChange:
-        return &edit->OnChange;
-    case EventKind::OnExit:
-        return &edit->OnExit;
-    default:
-        return nullptr;
-    }
-}
-
-TNotifyEvent *eventOf(TComboBox *list, EventKind event)
-{
-    return event == EventKind::OnChange ? &list->OnChange : nullptr;
-}
-
-TNotifyEvent *eventOf(TTrackBar *bar, EventKind event)
-{
-    return event == EventKind::OnChange ? &bar->OnChange : nullptr;
-}
-
-TNotifyEvent *eventOf(QWidget *, EventKind)
-{
-    return nullptr;
-}
-
 TNotifyEvent bind(TCalc &form, TCalcHandler handler)
 {
     return [&form, handler](TObject *sender) { (form.*handler)(sender); };
@@ -191,11 +143,13 @@ QWidget *create(TCalc &form, const ControlDefinition &row, const QFont &windowFo
             for (const EventBinding &binding : row.events) {
                 if (!binding.handler)
                     continue;
-                TNotifyEvent *event = eventOf(control, binding.event);
-                if (!event)
-                    throw std::logic_error(
-                        "the table binds an event that " + std::string(row.name) + " lacks");
-                *event = bind(form, binding.handler);
+                // The table's static_assert has made sure the event is one of this control's.
+                std::visit(
+                    [&](auto event) {
+                        if constexpr (requires { control->*event; })
+                            control->*event = bind(form, binding.handler);
+                    },
+                    binding.event);
             }
             return control;
         },

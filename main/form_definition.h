@@ -8,8 +8,9 @@
 #include <variant>
 
 // The declarative description of the window: its own properties, then one row per control in
-// the order of creation. Rows point at the members and handlers of TCalc, so the compiler
-// checks every binding; the kind of a control is the type of its member.
+// the order of creation. Rows point at the members and handlers of TCalc and at the events of
+// the controls' classes, so the compiler checks every binding; the kind of a control is the
+// type of its member.
 
 template <class Control> using TCalcMember = Control *TCalc::*;
 using ControlMember = std::variant<TCalcMember<TImage>, TCalcMember<TLabel>, TCalcMember<TButton>,
@@ -22,10 +23,12 @@ enum class FontKind {
     Link, // the window's face and height, blue
 };
 
-enum class EventKind { OnClick, OnChange, OnExit, OnMouseEnter, OnMouseLeave };
+template <class Control> using ControlEvent = TNotifyEvent Control::*;
+using EventMember = std::variant<ControlEvent<TLabel>, ControlEvent<TButton>,
+    ControlEvent<TComboBox>, ControlEvent<TSpinEdit>, ControlEvent<TTrackBar>>;
 
 struct EventBinding {
-    EventKind event = EventKind::OnClick;
+    EventMember event; // an event of the row's kind of control: &TSpinEdit::OnChange
     TCalcHandler handler = nullptr; // none: no binding
 };
 
@@ -68,5 +71,33 @@ struct FormDefinition {
     TCalcHandler onShow = nullptr;
     std::span<const ControlDefinition> controls;
 };
+
+namespace form_definition_detail {
+
+template <class Control> inline constexpr char kind = 0;
+
+template <class Control> constexpr const void *kindOf(Control *TCalc::*)
+{
+    return &kind<Control>;
+}
+
+template <class Control> constexpr const void *kindOf(TNotifyEvent Control::*)
+{
+    return &kind<Control>;
+}
+
+} // namespace form_definition_detail
+
+// True when every event a row binds is one of the row's own kind of control: a row that binds
+// a list's OnChange to a button fails the static_assert beside its table.
+consteval bool EventsMatchTheirControls(std::span<const ControlDefinition> rows)
+{
+    const auto kind = [](auto member) { return form_definition_detail::kindOf(member); };
+    for (const ControlDefinition &row : rows)
+        for (const EventBinding &binding : row.events)
+            if (binding.handler && std::visit(kind, binding.event) != std::visit(kind, row.member))
+                return false;
+    return true;
+}
 
 extern const FormDefinition CalcDefinition;

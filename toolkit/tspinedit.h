@@ -31,7 +31,6 @@ public:
 
     QString Text() const { return text(); }
 
-    int MaxLength() const { return maxLength(); }
     void SetMaxLength(int length) { setMaxLength(length); }
 
     TNotifyEvent OnChange;

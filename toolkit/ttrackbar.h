@@ -19,14 +19,10 @@ class TTrackBar : public QSlider {
 public:
     explicit TTrackBar(QWidget *parent);
 
-    int Min() const { return minimum(); }
     void SetMin(int min) { setMinimum(min); }
-    int Max() const { return maximum(); }
     void SetMax(int max) { setMaximum(max); }
-    int PageSize() const { return pageStep(); }
     void SetPageSize(int size) { setPageStep(size); }
     // The distance between two ticks.
-    int Frequency() const { return tickInterval(); }
     void SetFrequency(int frequency) { setTickInterval(frequency); }
 
     int Position() const { return value(); }

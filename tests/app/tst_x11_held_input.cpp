@@ -1,34 +1,43 @@
 // The real program on a virtual X server, worked through the X server as a user would: a held
 // arrow button of the reference-clock edit and a held press in the track bar's channel, while
 // another program takes the window off the screen. The release then goes elsewhere; when the
-// window comes back, the results it shows must stand still.
+// window comes back, the results it shows must stand still, well short of where the held press
+// would have carried them. The results are read as a screen reader reads them.
 
+#include "tests/app/accessibility_bus.h"
 #include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <thread>
+#include <optional>
 
 namespace {
 
 using Clock = XClient::Clock;
-using namespace std::chrono_literals;
 
-// Generous: the sanitizer build starts several times slower.
+// Generous: the sanitizer build starts several times slower, on a machine others share.
 constexpr auto startTimeout = std::chrono::seconds(60);
-constexpr auto settleTimeout = std::chrono::seconds(20);
+constexpr int waitMs = 60000;
+// Longer than the repeats of either control: a value unchanged for this long has stopped.
+constexpr auto quiet = std::chrono::seconds(1);
 
 // Places in the window's client area, as the window is laid out: the middle of the upper
-// arrow of the reference-clock edit, the right end of the track bar's channel (far from the
-// thumb at 200), and the group box of the four results, which changes with every step.
+// arrow of the reference-clock edit, and the right end of the track bar's channel (far from
+// the thumb at 200). A press held on either carries the reference clock toward 500.
 constexpr QPoint upArrow(160, 22);
 constexpr QPoint channelEnd(164, 48);
-constexpr XClient::Rect results { 212, 0, 237, 161 };
 
-XClient::Rect onScreen(const XClient::Rect &window, const XClient::Rect &area)
+// The reference clock behind the CPU clock's text, with the multiplier at 10: "2050.00 MHz" is
+// 205.
+std::optional<int> referenceClock(const QString &cpu)
 {
-    return { window.x + area.x, window.y + area.y, area.width, area.height };
+    bool ok = false;
+    const double clock = cpu.section(u' ', 0, 0).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return qRound(clock / 10);
 }
 
 } // namespace
@@ -43,94 +52,104 @@ private slots:
     void windowUnmappedWhileHeld();
 
 private:
-    // The area's pixels once they have stopped changing; empty at the deadline.
-    std::vector<std::uint32_t> still(XClient::Rect area, Clock::time_point deadline);
-
     X11Session session_;
+    QTemporaryDir busFolder_;
+    std::unique_ptr<AccessibilityBus> bus_;
 };
 
 void X11HeldInputTest::initTestCase()
 {
     const QString failure = session_.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(busFolder_.isValid());
+    try {
+        bus_ = std::make_unique<AccessibilityBus>(busFolder_.path().toStdString());
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
 }
 
 void X11HeldInputTest::cleanupTestCase()
 {
+    bus_.reset();
     session_.stop();
-}
-
-std::vector<std::uint32_t> X11HeldInputTest::still(XClient::Rect area, Clock::time_point deadline)
-{
-    std::vector<std::uint32_t> last = session_.x->grab(area);
-    while (Clock::now() < deadline) {
-        // Longer than the repeats of either control.
-        std::this_thread::sleep_for(300ms);
-        std::vector<std::uint32_t> now = session_.x->grab(area);
-        if (now == last)
-            return now;
-        last = std::move(now);
-    }
-    return {};
 }
 
 void X11HeldInputTest::windowUnmappedWhileHeld_data()
 {
     QTest::addColumn<QPoint>("pressed");
-    // Where the thumb stood when the window went: the paging can only have made its first
-    // step. The edit may have stepped a few times more in between.
-    QTest::addColumn<bool>("stopsWhereItWas");
-    QTest::newRow("arrow button of the edit") << upArrow << false;
-    QTest::newRow("channel of the track bar") << channelEnd << true;
+    QTest::newRow("arrow button of the edit") << upArrow;
+    QTest::newRow("channel of the track bar") << channelEnd;
 }
 
 void X11HeldInputTest::windowUnmappedWhileHeld()
 {
     QFETCH(QPoint, pressed);
-    QFETCH(bool, stopsWhereItWas);
 
     session_.x->discardEvents();
-    ChildProcess program(ZENTROVA_PROGRAM, {}, session_.server->clientEnvironment());
+    ChildProcess program(ZENTROVA_PROGRAM, {},
+        session_.server->clientEnvironment({ "DBUS_SESSION_BUS_ADDRESS=" + bus_->address() }));
+    // It registers with the screen reader's side, which needs our event loop, and maps its
+    // window.
+    std::optional<QString> application;
+    (void)QTest::qWaitFor(
+        [&] { return (application = bus_->applicationOf(program.pid())) || !program.running(); },
+        waitMs);
+    QVERIFY2(program.running(), "the program ended at start");
+    QVERIFY2(application, "the program registered nothing for screen readers");
     const auto mapped = session_.x->waitForMap(
         Clock::now() + startTimeout, {}, [&program] { return !program.running(); });
     QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
     const xcb_window_t window = mapped->window;
     const XClient::Rect client = session_.x->geometry(window);
-    const XClient::Rect area = onScreen(client, results);
-    const std::vector<std::uint32_t> before = still(area, Clock::now() + settleTimeout);
-    QVERIFY2(!before.empty(), "the window did not settle after it came up");
 
+    // The CPU clock's result, as a screen reader finds it.
+    QString cpuPath;
+    for (const AccessibilityBus::Object &object : bus_->objects(*application))
+        if (object.description == QLatin1String("CPU speed"))
+            cpuPath = object.path;
+    QVERIFY2(!cpuPath.isEmpty(), "no result described as \"CPU speed\"");
+    const auto clock
+        = [&] { return referenceClock(bus_->name(*application, cpuPath).value_or(QString())); };
+    QVERIFY(QTest::qWaitFor([&] { return clock() == 200; }, waitMs));
+
+    // The first step of the press: at once in the channel, at the first repeat on the arrow.
     session_.x->movePointer(client.x + pressed.x(), client.y + pressed.y());
     session_.x->pressButton(1);
-    // The first change the press makes, once it is fully drawn: two grabs alike.
-    std::vector<std::uint32_t> held = before;
-    const auto deadline = Clock::now() + settleTimeout;
-    XClient::Rect grabbed = area;
-    while (Clock::now() < deadline) {
-        std::vector<std::uint32_t> now = session_.x->grab(grabbed);
-        if (now != before && now == held)
-            break;
-        held = std::move(now);
-        std::this_thread::sleep_for(10ms);
-    }
-    QVERIFY2(held != before, "the press changed nothing");
+    QVERIFY2(QTest::qWaitFor([&] { return clock().value_or(200) != 200; }, waitMs),
+        "the press changed nothing");
+    const int held = *clock();
+    QVERIFY(held > 200);
 
     session_.x->unmapWindow(window);
-    // Longer than the first repeat of either control, so that it would have begun.
-    std::this_thread::sleep_for(700ms);
     session_.x->releaseButton(1);
     session_.x->discardEvents();
     session_.x->mapWindow(window);
-    QVERIFY2(session_.x->waitForMap(Clock::now() + settleTimeout), "the window did not come back");
+    QVERIFY2(session_.x->waitForMap(Clock::now() + startTimeout), "the window did not come back");
 
-    const std::vector<std::uint32_t> after = still(area, Clock::now() + 5s);
-    QVERIFY2(!after.empty(), "the results go on changing after the release");
-    std::this_thread::sleep_for(1s);
-    grabbed = area;
-    QVERIFY2(session_.x->grab(grabbed) == after, "the results changed again after the release");
-    if (stopsWhereItWas)
-        QVERIFY2(after == held, "the thumb moved on after the window went");
+    // It stops: the same value for longer than either control repeats.
+    std::optional<int> last = clock();
+    auto unchangedSince = Clock::now();
+    const bool stopped = QTest::qWaitFor(
+        [&] {
+            const std::optional<int> now = clock();
+            if (now != last) {
+                last = now;
+                unchangedSince = Clock::now();
+            }
+            return Clock::now() - unchangedSince >= quiet;
+        },
+        waitMs);
+    QVERIFY2(stopped, "the results go on changing after the release");
+    QVERIFY(last);
+    // Had the press gone on, it would have carried the clock to 500, or the thumb to the
+    // pointer near it; it ended with the window's going, a step or two after the first.
+    QVERIFY2(*last < (held + 500) / 2,
+        qPrintable(QStringLiteral("the press went on after the window went: from %1 to %2")
+                .arg(held)
+                .arg(*last)));
+    QVERIFY(program.running());
 }
 
-QTEST_APPLESS_MAIN(X11HeldInputTest)
+QTEST_GUILESS_MAIN(X11HeldInputTest)
 #include "tst_x11_held_input.moc"

@@ -13,7 +13,9 @@
 #include <QWindow>
 #include <cfenv>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <variant>
 
 // The window as the user meets it: its layout, its first state, the keyboard around it, and
@@ -48,6 +50,8 @@ private slots:
     void closePaths();
     void handlerExceptionShowsErrorBox_data();
     void handlerExceptionShowsErrorBox();
+    void exceptionOutsideHandlersShowsErrorBox_data();
+    void exceptionOutsideHandlersShowsErrorBox();
     void localeChangeAppliesAtNextCalculation();
     void assistiveNames();
 };
@@ -57,7 +61,7 @@ void CalcWindowTest::buildRunsNoHandler()
     std::fesetround(FE_TONEAREST);
     LastFsb = -1;
     TCalc *form = new TCalc;
-    QCOMPARE(TCalcInspector::calculations(*form), 0);
+    const QSignalSpy calculated(form, &TCalc::Calculated);
     QCOMPARE(LastFsb, -1);
     QCOMPARE(std::fegetround(), FE_TONEAREST);
     QCOMPARE(form->Cpu->text(), QString());
@@ -67,7 +71,8 @@ void CalcWindowTest::buildRunsNoHandler()
     form->DoCreate();
     QCOMPARE(std::fegetround(), FE_UPWARD);
     QCOMPARE(LastFsb, 200);
-    QCOMPARE(TCalcInspector::calculations(*form), 0);
+    QCOMPARE(calculated.count(), 0);
+    QCOMPARE(form->Cpu->text(), QString());
     delete form;
     Calc = nullptr;
 }
@@ -109,13 +114,14 @@ protected:
 void CalcWindowTest::resultsAreThereBeforeFirstPaint()
 {
     Application->CreateForm(Calc);
+    const QSignalSpy calculated(Calc, &TCalc::Calculated);
     FirstPaintProbe probe;
     Calc->installEventFilter(&probe);
     Calc->show();
     QVERIFY(QTest::qWaitForWindowExposed(Calc));
     QTRY_VERIFY(!probe.seen.isEmpty());
     QCOMPARE(probe.seen, QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculated.count(), 1);
 }
 
 // Hidden and shown again, as minimising and restoring do, the window keeps what it shows and
@@ -123,12 +129,12 @@ void CalcWindowTest::resultsAreThereBeforeFirstPaint()
 void CalcWindowTest::showEventRunsOnce()
 {
     startCalc();
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculationCount(), 1);
     QTest::keyClicks(Calc->Fsb, "99");
     Calc->hide();
     Calc->show();
     QVERIFY(QTest::qWaitForWindowExposed(Calc));
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculationCount(), 1);
     QCOMPARE(Calc->Fsb->text(), QStringLiteral("99"));
     QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
 }
@@ -173,7 +179,7 @@ void CalcWindowTest::initialState()
     QCOMPARE(Calc->LDT->count(), 8);
 
     QCOMPARE(resultTexts(*Calc), QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" }));
-    QCOMPARE(TCalcInspector::calculations(*Calc), 1);
+    QCOMPARE(calculationCount(), 1);
     QCOMPARE(Calc->URLTarnel->text(), QStringLiteral("www.tarnel.example"));
     QCOMPARE(Calc->URLAMD->text(), QStringLiteral("www.amd.com"));
     QCOMPARE(Calc->CalcExit->text(), QStringLiteral("Exit"));
@@ -484,6 +490,67 @@ void CalcWindowTest::handlerExceptionShowsErrorBox()
     Calc->MaxMem->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Calc->MaxMem, Qt::Key_Down);
     QCOMPARE(Calc->Divider->text(), QStringLiteral("11"));
+}
+
+// Throws what it is given when an event of its own reaches it: a failure that comes from
+// event delivery, outside every handler.
+class FailingReceiver : public QObject {
+public:
+    std::function<void()> fail;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            fail();
+        return QObject::event(event);
+    }
+};
+
+void CalcWindowTest::exceptionOutsideHandlersShowsErrorBox_data()
+{
+    QTest::addColumn<bool>("standard"); // a std::exception, or anything else
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a standard exception") << true << "Out of resources";
+    QTest::newRow("anything else") << false << "Unknown error";
+}
+
+// The application object catches what escapes event delivery and shows it in the error box;
+// the window goes on working.
+void CalcWindowTest::exceptionOutsideHandlersShowsErrorBox()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, text);
+    startCalc();
+    FailingReceiver receiver;
+    receiver.fail = [standard] {
+        if (standard)
+            throw std::runtime_error("Out of resources");
+        throw 42;
+    };
+
+    QStringList titles, texts;
+    QList<QMessageBox::Icon> icons;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        titles << box->windowTitle();
+        texts << box->text();
+        icons << box->icon();
+        box->accept();
+    });
+    closer.start(10);
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QTRY_COMPARE_WITH_TIMEOUT(texts, QStringList { text }, 30000);
+    closer.stop();
+    QCOMPARE(titles, QStringList { QStringLiteral("Zentrova") });
+    QCOMPARE(icons, QList<QMessageBox::Icon> { QMessageBox::Critical });
+
+    QVERIFY(Calc->isVisible());
+    QTest::keyClicks(Calc->Fsb, "250");
+    QCOMPARE(Calc->Cpu->text(), QStringLiteral("2500.00 MHz"));
 }
 
 void CalcWindowTest::localeChangeAppliesAtNextCalculation()

@@ -37,7 +37,7 @@ private:
     void show();
     // Where the left button comes up while the window is hidden: over another program.
     void releaseElsewhere();
-    int calculations() const { return TCalcInspector::calculations(*Calc); }
+    int calculations() const { return calculationCount(); }
 
     std::unique_ptr<QWidget> elsewhere_;
 };

@@ -30,8 +30,7 @@ struct Snapshot {
 
 Snapshot snapshot(const TCalc &form)
 {
-    return { form.Fsb->text(), LastFsb, form.TrackBarFSB->Position(),
-        TCalcInspector::calculations(form), true };
+    return { form.Fsb->text(), LastFsb, form.TrackBarFSB->Position(), calculationCount(), true };
 }
 
 class SnapshotOn : public QObject {
@@ -132,6 +131,8 @@ private slots:
     void trackBarPressBesideTheThumb_data();
     void trackBarPressBesideTheThumb();
     void trackBarHeldPressPagesToThePointer();
+    void trackBarWheelAtABound_data();
+    void trackBarWheelAtABound();
     void lists_data();
     void lists();
     void listSelectionWithTheMouse_data();
@@ -158,7 +159,7 @@ void InputTest::init()
     startCalc();
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(Calc->Fsb->selectedText(), QStringLiteral("200"));
-    calculationsAtStart_ = TCalcInspector::calculations(*Calc);
+    calculationsAtStart_ = calculationCount();
 }
 
 void InputTest::cleanup()
@@ -272,7 +273,7 @@ void InputTest::typing()
     events.simulate(Calc->Fsb);
 
     checkShows(text, accepted);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, calculations);
+    QCOMPARE(calculationCount() - calculationsAtStart_, calculations);
     QCOMPARE(change.count, changes);
     QCOMPARE(BeepCounter::count, beeps);
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
@@ -310,7 +311,7 @@ void InputTest::decimalMark()
     QCOMPARE(Calc->Fsb->text(), text);
     QCOMPARE(LastFsb, 200);
     QCOMPARE(resultTexts(*Calc), before);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 
     // Leaving: a text with the mark reads as no integer, the digits alone as one out of range.
     QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
@@ -379,7 +380,7 @@ void InputTest::pasteThatYieldsNoText()
     checkShows(QStringLiteral("200"), 200);
     QCOMPARE(change.count, 0);
     QCOMPARE(BeepCounter::count, 0);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::pasteFromTheContextMenu()
@@ -492,13 +493,13 @@ void InputTest::leaving()
         QCOMPARE(QApplication::focusWidget(), next);
     QCOMPARE(exits.count, 1);
     checkShows(text, accepted);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, calculations);
+    QCOMPARE(calculationCount() - calculationsAtStart_, calculations);
     // All of it was done before the next control received the focus.
     QVERIFY(atFocusIn.taken.taken);
     QCOMPARE(atFocusIn.taken.text, text);
     QCOMPARE(atFocusIn.taken.lastFsb, accepted);
     QCOMPARE(atFocusIn.taken.thumb, accepted);
-    QCOMPARE(atFocusIn.taken.calculations, TCalcInspector::calculations(*Calc));
+    QCOMPARE(atFocusIn.taken.calculations, calculationCount());
 
     if (way == Leave::PressOnList) {
         // The press went on to the list, which opened.
@@ -519,10 +520,10 @@ void InputTest::pressOnTrackBarLeavesFirst()
     QTest::mousePress(Calc->TrackBarFSB, Qt::LeftButton, {}, atTwoHundred.handle.center());
     QCOMPARE(QApplication::focusWidget(), Calc->TrackBarFSB);
     checkShows(QStringLiteral("105"), 105);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 2);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 2);
     QTest::mouseRelease(Calc->TrackBarFSB, Qt::LeftButton, {}, atTwoHundred.handle.center());
     checkShows(QStringLiteral("105"), 105);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 2);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 2);
 }
 
 void InputTest::pressesThatKeepTheFocus_data()
@@ -546,7 +547,7 @@ void InputTest::pressesThatKeepTheFocus()
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(exits.count, 0);
     checkShows(QStringLiteral("99"), 200);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::exitButtonRepairsBeforeClosing()
@@ -583,7 +584,7 @@ void InputTest::switchingApplicationsIsNotLeaving()
     checkShows(QStringLiteral("99"), 200);
     // Coming back does not select the text: the next digit goes in at the caret.
     QCOMPARE(Calc->Fsb->selectedText(), QString());
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::contextMenuIsNotLeaving()
@@ -601,7 +602,7 @@ void InputTest::contextMenuIsNotLeaving()
     QTRY_COMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(exits.count, 0);
     checkShows(QStringLiteral("99"), 200);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculationsAtStart_);
+    QCOMPARE(calculationCount(), calculationsAtStart_);
 }
 
 void InputTest::stepping_data()
@@ -653,7 +654,7 @@ void InputTest::stepping()
     QFETCH(int, calculations);
 
     events.simulate(Calc->Fsb);
-    const int before = TCalcInspector::calculations(*Calc);
+    const int before = calculationCount();
     EventCounter exits(Calc->Fsb->OnExit);
     switch (step) {
     case Step::UpKey:
@@ -670,7 +671,7 @@ void InputTest::stepping()
         break;
     }
     checkShows(text, accepted);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - before, calculations);
+    QCOMPARE(calculationCount() - before, calculations);
     // Stepping is no leaving.
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
     QCOMPARE(exits.count, 0);
@@ -686,7 +687,7 @@ void InputTest::heldKeySteps()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(Calc->Fsb, &release);
     checkShows(QStringLiteral("203"), 203);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 3);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 3);
 }
 
 void InputTest::spinButtonBringsTheFocus_data()
@@ -721,8 +722,7 @@ void InputTest::spinButtonBringsTheFocus()
 void InputTest::heldSpinButtonRepeats()
 {
     SpinButton *up = Calc->Fsb->UpButton();
-    const auto steps
-        = [this] { return TCalcInspector::calculations(*Calc) - calculationsAtStart_; };
+    const auto steps = [this] { return calculationCount() - calculationsAtStart_; };
 
     QElapsedTimer held;
     held.start();
@@ -750,8 +750,7 @@ void InputTest::heldSpinButtonRepeats()
 void InputTest::heldSpinButtonPausesOffIt()
 {
     SpinButton *down = Calc->Fsb->DownButton();
-    const auto steps
-        = [this] { return TCalcInspector::calculations(*Calc) - calculationsAtStart_; };
+    const auto steps = [this] { return calculationCount() - calculationsAtStart_; };
     const QPoint off(down->width() / 2, down->height() + 30);
 
     QTest::mousePress(down, Qt::LeftButton);
@@ -789,7 +788,7 @@ void InputTest::trackBarDrag()
     const QPoint pressedAt(start.handle.x() + grip, start.handle.center().y());
     QTest::mousePress(bar, Qt::LeftButton, {}, pressedAt);
     QCOMPARE(QApplication::focusWidget(), bar);
-    int calculations = TCalcInspector::calculations(*Calc);
+    int calculations = calculationCount();
     int shown = bar->Position();
     for (int x = start.handle.x(); x <= target; ++x) {
         QTest::mouseMove(bar, QPoint(x + grip, pressedAt.y()));
@@ -799,11 +798,11 @@ void InputTest::trackBarDrag()
         shown = position;
         // Fsb shows each position passed, and the results follow it.
         checkShows(QString::number(position), position);
-        QCOMPARE(TCalcInspector::calculations(*Calc), calculations);
+        QCOMPARE(calculationCount(), calculations);
     }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(target + grip, pressedAt.y()));
     checkShows(QStringLiteral("300"), 300);
-    QCOMPARE(TCalcInspector::calculations(*Calc), calculations);
+    QCOMPARE(calculationCount(), calculations);
 }
 
 void InputTest::trackBarKeys_data()
@@ -837,13 +836,13 @@ void InputTest::trackBarKeys()
     QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Calc->TrackBarFSB);
     before.simulate(Calc->TrackBarFSB);
-    const int start = TCalcInspector::calculations(*Calc);
+    const int start = calculationCount();
     EventCounter notifications(Calc->TrackBarFSB->OnChange);
     QTest::keyClick(Calc->TrackBarFSB, key);
     // Every key is one notification, also where the thumb cannot move.
     QCOMPARE(notifications.count, 1);
     checkShows(QString::number(position), position);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - start, calculations);
+    QCOMPARE(calculationCount() - start, calculations);
 }
 
 void InputTest::trackBarPressBesideTheThumb_data()
@@ -873,12 +872,12 @@ void InputTest::trackBarPressBesideTheThumb()
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(x, y));
     QCOMPARE(QApplication::focusWidget(), bar);
     checkShows(QString::number(position), position);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(x, y));
     // The end of the press is a notification of its own, which changes nothing.
     QCOMPARE(notifications.count, 2);
     checkShows(QString::number(position), position);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
 }
 
 void InputTest::trackBarHeldPressPagesToThePointer()
@@ -895,6 +894,50 @@ void InputTest::trackBarHeldPressPagesToThePointer()
     QCOMPARE(bar->Position(), reached);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
     checkShows(QString::number(reached), reached);
+}
+
+void InputTest::trackBarWheelAtABound_data()
+{
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("at 500, past the top") << "500" << 1 << false;
+    QTest::newRow("at 100, past the bottom") << "100" << -1 << false;
+    QTest::newRow("at 500, back into the range") << "500" << -1 << true;
+}
+
+// The wheel reaches the track bar while Fsb keeps the focus and a pending text. Only a wheel
+// that moves the thumb replaces that text; one that would take it past its bound leaves it.
+void InputTest::trackBarWheelAtABound()
+{
+    QFETCH(QString, bound);
+    QFETCH(int, notches);
+    QFETCH(bool, moves);
+    TTrackBar *bar = Calc->TrackBarFSB;
+    QTest::keyClicks(Calc->Fsb, bound);
+    checkShows(bound, bound.toInt());
+    QTest::keyClick(Calc->Fsb, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Calc->Fsb, "7");
+    QCOMPARE(Calc->Fsb->text(), QStringLiteral("7"));
+    const QStringList results = resultTexts(*Calc);
+    const int calculations = calculationCount();
+    EventCounter change(bar->OnChange);
+
+    turnWheel(bar, notches);
+
+    QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
+    if (moves) {
+        QVERIFY(bar->Position() != bound.toInt());
+        checkShows(QString::number(bar->Position()), bar->Position());
+        QCOMPARE(calculationCount() - calculations, 1);
+    } else {
+        QCOMPARE(Calc->Fsb->text(), QStringLiteral("7"));
+        QCOMPARE(LastFsb, bound.toInt());
+        QCOMPARE(bar->Position(), bound.toInt());
+        QCOMPARE(change.count, 0);
+        QCOMPARE(calculationCount(), calculations);
+        QCOMPARE(resultTexts(*Calc), results);
+    }
 }
 
 void InputTest::lists_data()
@@ -966,7 +1009,7 @@ void InputTest::lists()
 
     QCOMPARE(box->ItemIndex(), index);
     QCOMPARE(change.count, changes);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, changes);
+    QCOMPARE(calculationCount() - calculationsAtStart_, changes);
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
 }
 
@@ -1001,7 +1044,7 @@ void InputTest::listSelectionWithTheMouse()
 
     QCOMPARE(box->ItemIndex(), index);
     QCOMPARE(change.count, 1);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
 }
 
@@ -1089,7 +1132,7 @@ void InputTest::typeAhead()
         QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
     }
     QCOMPARE(change.count, changes);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, changes);
+    QCOMPARE(calculationCount() - calculationsAtStart_, changes);
 }
 
 void InputTest::typingOneThenZeroInMulti()
@@ -1104,7 +1147,7 @@ void InputTest::typingOneThenZeroInMulti()
     typeAt(Calc->Multi, '0', 1000150);
     QCOMPARE(Calc->Multi->currentText(), QStringLiteral("10.5"));
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 2);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 2);
 }
 
 void InputTest::listChangeWhileFsbKeepsAPendingText_data()
@@ -1130,7 +1173,7 @@ void InputTest::listChangeWhileFsbKeepsAPendingText()
     turnWheel(Calc->MaxMem, -1);
     QCOMPARE(Calc->MaxMem->ItemIndex(), 1);
     QCOMPARE(QApplication::focusWidget(), Calc->Fsb);
-    QCOMPARE(TCalcInspector::calculations(*Calc) - calculationsAtStart_, 1);
+    QCOMPARE(calculationCount() - calculationsAtStart_, 1);
     QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, clock));
     QCOMPARE(Calc->Fsb->text(), pending);
     QCOMPARE(LastFsb, 200);

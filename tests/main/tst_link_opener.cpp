@@ -152,13 +152,6 @@ void LinkOpenerTest::clickWritesNothing()
     QVERIFY(Calc->isActiveWindow());
 }
 
-int main(int argc, char **argv)
-{
-    LoadDecimalMark();
-    TApplication application(ProgramName, MainIcon);
-    application.SetTitle(QString::fromUtf8(ProgramTitle));
-    LinkOpenerTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZENTROVA_WINDOW_TEST_MAIN(LinkOpenerTest)
 
 #include "tst_link_opener.moc"

@@ -81,7 +81,7 @@ public:
     {
         // Between two actions of a user the event loop runs.
         QCoreApplication::processEvents();
-        calculationsBefore_ = TCalcInspector::calculations(*form_);
+        calculationsBefore_ = calculationCount();
         resultsBefore_ = resultTexts(*form_);
         indicesBefore_ = indices();
         const QString textBefore = form_->Fsb->text();
@@ -524,7 +524,7 @@ private:
         // The results are the model's for what the controls hold whenever the window
         // recomputed, and otherwise stay; the lists never change without a recomputation.
         const QStringList shown = resultTexts(*form_);
-        if (TCalcInspector::calculations(*form_) != calculationsBefore_) {
+        if (calculationCount() != calculationsBefore_) {
             const QStringList expected = modelTexts(*form_, form_->Fsb->Value());
             if (shown != expected)
                 return fail(QStringLiteral("results %1, the model gives %2: ")

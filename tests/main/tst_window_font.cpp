@@ -110,35 +110,36 @@ void WindowFontTest::captionsEndBeforeTheirInputsAndResults()
         QVERIFY2(label->geometry().right() < Calc->HT->x(), qPrintable(label->objectName()));
 }
 
-int main(int argc, char **argv)
-{
-    // A font system that offers DejaVu alone: its folder, the desktop's rules for generic faces,
-    // and nothing of the user's.
-    QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    QFile configuration(home.filePath(QStringLiteral("fonts.conf")));
-    if (!configuration.open(QIODevice::WriteOnly))
-        return 1;
-    configuration.write("<?xml version=\"1.0\"?>\n"
-                        "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                        "<fontconfig>\n"
-                        "  <dir>" ZENTROVA_DEJAVU_DIR "</dir>\n"
-                        "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-                        "  <cachedir>"
-        + QFile::encodeName(home.filePath(QStringLiteral("cache")))
-        + "</cachedir>\n"
-          "</fontconfig>\n");
-    configuration.close();
-    qputenv("FONTCONFIG_FILE", QFile::encodeName(configuration.fileName()));
-    for (const char *variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
-        qputenv(variable, QFile::encodeName(home.path()));
+// A font system that offers DejaVu alone: its folder, the desktop's rules for generic faces,
+// and nothing of the user's. Should it fail to be made, onlyDejaVuIsOffered says so.
+class DejaVuAlone {
+public:
+    DejaVuAlone()
+    {
+        if (!home_.isValid())
+            return;
+        QFile configuration(home_.filePath(QStringLiteral("fonts.conf")));
+        if (!configuration.open(QIODevice::WriteOnly))
+            return;
+        configuration.write("<?xml version=\"1.0\"?>\n"
+                            "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                            "<fontconfig>\n"
+                            "  <dir>" ZENTROVA_DEJAVU_DIR "</dir>\n"
+                            "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                            "  <cachedir>"
+            + QFile::encodeName(home_.filePath(QStringLiteral("cache")))
+            + "</cachedir>\n"
+              "</fontconfig>\n");
+        configuration.close();
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(configuration.fileName()));
+        for (const char *variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
+            qputenv(variable, QFile::encodeName(home_.path()));
+    }
 
-    LoadDecimalMark();
-    TApplication application(ProgramName, MainIcon);
-    application.SetTitle(QString::fromUtf8(ProgramTitle));
-    WindowFontTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+private:
+    QTemporaryDir home_;
+};
+
+ZENTROVA_WINDOW_TEST_MAIN_IN(WindowFontTest, DejaVuAlone)
 
 #include "tst_window_font.moc"

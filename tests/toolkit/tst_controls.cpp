@@ -128,11 +128,6 @@ void ControlsTest::programSelectionIsSilent()
     QCOMPARE(raised, 0);
 }
 
-int main(int argc, char **argv)
-{
-    QApplication application(argc, argv);
-    ControlsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ControlsTest)
 
 #include "tst_controls.moc"

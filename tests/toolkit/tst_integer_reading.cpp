@@ -154,11 +154,6 @@ void IntegerReadingTest::valueOfEveryShortText()
     }
 }
 
-int main(int argc, char **argv)
-{
-    QApplication application(argc, argv);
-    IntegerReadingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(IntegerReadingTest)
 
 #include "tst_integer_reading.moc"
