@@ -3,6 +3,7 @@
 #include "main/calc.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -74,16 +75,15 @@ struct FormDefinition {
 
 namespace form_definition_detail {
 
-template <class Control> inline constexpr char kind = 0;
-
-template <class Control> constexpr const void *kindOf(Control *TCalc::*)
+// A kind of control as the place of its member pointer type in ControlMember.
+template <class Control> constexpr std::size_t kindOf(Control *TCalc::*)
 {
-    return &kind<Control>;
+    return ControlMember(TCalcMember<Control> {}).index();
 }
 
-template <class Control> constexpr const void *kindOf(TNotifyEvent Control::*)
+template <class Control> constexpr std::size_t kindOf(TNotifyEvent Control::*)
 {
-    return &kind<Control>;
+    return ControlMember(TCalcMember<Control> {}).index();
 }
 
 } // namespace form_definition_detail
@@ -93,9 +93,13 @@ template <class Control> constexpr const void *kindOf(TNotifyEvent Control::*)
 consteval bool EventsMatchTheirControls(std::span<const ControlDefinition> rows)
 {
     const auto kind = [](auto member) { return form_definition_detail::kindOf(member); };
+    // Unused places hold no event. (A handler cannot say so here: GCC's undefined-behaviour
+    // sanitizer makes a member function pointer's test no constant expression.)
+    const auto named = [](auto event) { return event != nullptr; };
     for (const ControlDefinition &row : rows)
         for (const EventBinding &binding : row.events)
-            if (binding.handler && std::visit(kind, binding.event) != std::visit(kind, row.member))
+            if (std::visit(named, binding.event)
+                && std::visit(kind, binding.event) != std::visit(kind, row.member))
                 return false;
     return true;
 }
