@@ -398,6 +398,7 @@ void CalcWindowTest::closePaths_data()
     QTest::newRow("Enter on the focused Exit button") << 1;
     QTest::newRow("Space on the focused Exit button") << 2;
     QTest::newRow("closed by the window manager") << 3;
+    QTest::newRow("keypad Enter on the focused Exit button") << 4;
 }
 
 void CalcWindowTest::closePaths()
@@ -418,6 +419,10 @@ void CalcWindowTest::closePaths()
             break;
         case 3:
             Calc->windowHandle()->close();
+            break;
+        case 4:
+            Calc->CalcExit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(Calc->CalcExit, Qt::Key_Enter, Qt::KeypadModifier);
             break;
         }
     });
