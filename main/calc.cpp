@@ -135,5 +135,5 @@ void TCalc::UnmarkLink(TLabel *link)
 
 void TCalc::OpenHost(const char *host)
 {
-    ShellOpen(QStringLiteral("http://") + QLatin1String(host));
+    ShellOpen(WebAddress(host));
 }

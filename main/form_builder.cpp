@@ -79,11 +79,9 @@ void configure(TLabel *label, const ControlDefinition &row, const QFont &windowF
         own.setBold(row.font == FontKind::Bold);
         label->setFont(own);
     }
-    if (row.font == FontKind::Link) {
-        QPalette blue = label->palette();
-        blue.setColor(QPalette::WindowText, Qt::blue);
-        label->setPalette(blue);
-    }
+    // Before the caption, whose change is the first that assistive technology hears of.
+    if (row.font == FontKind::Link)
+        label->SetLinkAddress(WebAddress(row.caption));
     label->SetCaption(text(row.caption));
 }
 

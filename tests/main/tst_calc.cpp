@@ -319,8 +319,11 @@ void CalcWindowTest::fontIsTheDesignedFaceOrItsStandIn()
     }
     QVERIFY(Calc->Cpu->font().bold());
     QVERIFY(!Calc->LabelCPU->font().bold());
-    QCOMPARE(Calc->URLTarnel->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    QCOMPARE(Calc->URLAMD->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // The links are drawn in the palette's link colour, on the default palette the designed blue.
+    for (TLabel *link : { Calc->URLTarnel, Calc->URLAMD }) {
+        QCOMPARE(link->foregroundRole(), QPalette::Link);
+        QCOMPARE(link->palette().color(QPalette::Link), QColor(Qt::blue));
+    }
     QVERIFY(!Calc->URLAMD->font().underline());
 }
 
