@@ -67,6 +67,7 @@ private:
     friend struct TCalcInspector; // read-only access for the window's tests
 
     void Calculate();
+    void AnnounceResults(const QString (&previous)[4]);
     void MarkLink(TLabel *link);
     void UnmarkLink(TLabel *link);
     void OpenHost(const char *host);

@@ -242,10 +242,10 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
                 control->setAccessibleDescription(caption->Caption());
             } else {
                 control->setAccessibleName(caption->Caption());
-                // Linux screen readers name lists by their label relation.
-                if (!caption->buddy())
-                    caption->setBuddy(control);
             }
+            // The label relation ties it to its caption; Linux screen readers name lists by it.
+            if (!caption->buddy())
+                caption->setBuddy(control);
         }
     }
 
