@@ -4,10 +4,13 @@
 #include "main/form_definition.h"
 #include "model/clock.h"
 #include "model/text.h"
+#include "toolkit/announce.h"
 #include "toolkit/integer_reading.h"
 #include "toolkit/shell.h"
 
 #include <cfenv>
+#include <iterator>
+#include <utility>
 
 TCalc *Calc = nullptr;
 std::int32_t LastFsb = 0;
@@ -33,6 +36,8 @@ void TCalc::FormShow(TObject *)
 
 void TCalc::Calculate()
 {
+    const QString previous[]
+        = { Cpu->Caption(), Divider->Caption(), Mem->Caption(), HT->Caption() };
     ClockInputs inputs;
     inputs.multiplierIndex = Multi->ItemIndex();
     inputs.referenceClock = Fsb->Value();
@@ -44,7 +49,25 @@ void TCalc::Calculate()
     Divider->SetCaption(QString::fromStdString(FormatDividerText(results.memoryDivider)));
     Mem->SetCaption(QString::fromStdString(FormatClockText(results.memoryClock)));
     HT->SetCaption(QString::fromStdString(FormatClockText(results.hyperTransportClock)));
+    AnnounceResults(previous);
     emit Calculated();
+}
+
+// One announcement a recalculation, of the results that changed, each after its caption. The
+// first results come with the window and are not announced.
+void TCalc::AnnounceResults(const QString (&previous)[4])
+{
+    const std::pair<TLabel *, TLabel *> rows[]
+        = { { LabelCPU, Cpu }, { LabelDivider, Divider }, { LabelMem, Mem }, { LabelHT, HT } };
+    QStringList changed;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        if (previous[i].isEmpty())
+            return;
+        if (rows[i].second->Caption() != previous[i])
+            changed << rows[i].first->Caption() + u' ' + rows[i].second->Caption();
+    }
+    if (!changed.isEmpty())
+        Announce(GroupBoxRight, changed.join(QStringLiteral(", ")));
 }
 
 void TCalc::CalcExitClick(TObject *)
@@ -134,5 +157,5 @@ void TCalc::UnmarkLink(TLabel *link)
 
 void TCalc::OpenHost(const char *host)
 {
-    ShellOpen(QStringLiteral("http://") + QLatin1String(host));
+    ShellOpen(WebAddress(host));
 }

@@ -11,6 +11,7 @@
 #include "toolkit/ttrackbar.h"
 
 #include <cstdint>
+#include <string_view>
 
 // The calculator window. Its controls and handlers carry the names the window was designed
 // with; the window is built from its definition table (calc_definition.cpp).
@@ -68,6 +69,7 @@ signals:
 
 private:
     void Calculate();
+    void AnnounceResults(const QString (&previous)[4]);
     void MarkLink(TLabel *link);
     void UnmarkLink(TLabel *link);
     void OpenHost(const char *host);
@@ -83,3 +85,9 @@ extern std::int32_t LastFsb;
 // The host names shown by the link labels and opened by them.
 inline constexpr char MakerHost[] = "www.tarnel.example";
 inline constexpr char ProcessorMakerHost[] = "www.amd.com";
+
+// The address a link label opens: its host name on the web.
+inline QString WebAddress(std::string_view host)
+{
+    return QStringLiteral("http://") + QString::fromUtf8(host.data(), qsizetype(host.size()));
+}

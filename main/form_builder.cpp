@@ -79,11 +79,9 @@ void configure(TLabel *label, const ControlDefinition &row, const QFont &windowF
         own.setBold(row.font == FontKind::Bold);
         label->setFont(own);
     }
-    if (row.font == FontKind::Link) {
-        QPalette blue = label->palette();
-        blue.setColor(QPalette::WindowText, Qt::blue);
-        label->setPalette(blue);
-    }
+    // Before the caption, whose change is the first that assistive technology hears of.
+    if (row.font == FontKind::Link)
+        label->SetLinkAddress(WebAddress(row.caption));
     label->SetCaption(text(row.caption));
 }
 
@@ -198,10 +196,10 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
                 control->setAccessibleDescription(caption->Caption());
             } else {
                 control->setAccessibleName(caption->Caption());
-                // Linux screen readers name lists by their label relation.
-                if (!caption->buddy())
-                    caption->setBuddy(control);
             }
+            // The label relation ties it to its caption; Linux screen readers name lists by it.
+            if (!caption->buddy())
+                caption->setBuddy(control);
         }
     }
 

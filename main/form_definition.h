@@ -21,7 +21,7 @@ using TCalcHandler = void (TCalc::*)(TObject *Sender);
 enum class FontKind {
     Parent, // the window's font
     Bold, // the window's face, height and colour, bold
-    Link, // the window's face and height, blue
+    Link, // the window's face and height, in the link colour; the caption is the host it opens
 };
 
 template <class Control> using ControlEvent = TNotifyEvent Control::*;

@@ -12,9 +12,10 @@ TButton::TButton(QWidget *parent)
 
 void TButton::keyPressEvent(QKeyEvent *event)
 {
-    // Outside dialogs Qt's push button ignores Enter.
+    // Outside dialogs Qt's push button ignores Enter. The keypad's Enter comes with the keypad
+    // modifier and acts as the main one.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && event->modifiers() == Qt::NoModifier) {
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
         click();
         return;

@@ -4,8 +4,8 @@
 
 #include <QPushButton>
 
-// A push button that is neither default nor cancel button: Enter and Space press it only
-// while it has the focus.
+// A push button that is neither default nor cancel button: Return, the keypad's Enter and
+// Space press it only while it has the focus.
 class TButton : public QPushButton {
     Q_OBJECT
 

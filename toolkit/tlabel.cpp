@@ -1,11 +1,73 @@
 #include "toolkit/tlabel.h"
 
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+
+// A link label as assistive technology sees it: a link named by its caption, whose value is
+// the address it opens, with the press action of a click. It takes no focus, so the window's
+// tab order stays as it is.
+class TLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(TLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+    }
+
+    static QAccessibleInterface *create(const QString &className, QObject *object)
+    {
+        auto *label = qobject_cast<TLabel *>(object);
+        if (className != QLatin1String("TLabel") || !label || label->LinkAddress().isEmpty())
+            return nullptr;
+        return new TLabelAccessible(label);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return label()->Caption();
+        if (kind == QAccessible::Value)
+            return label()->LinkAddress();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override { return { pressAction() }; }
+
+    QString localizedActionDescription(const QString &action) const override
+    {
+        if (action != pressAction())
+            return QAccessibleWidget::localizedActionDescription(action);
+        return QCoreApplication::translate("TLabel", "Opens %1").arg(label()->LinkAddress());
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && label()->isEnabled())
+            FireEvent(label()->OnClick, label());
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    TLabel *label() const { return static_cast<TLabel *>(widget()); }
+};
 
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
 {
+    static const bool accessibleLinks = [] {
+        QAccessible::installFactory(&TLabelAccessible::create);
+        return true;
+    }();
+    (void)accessibleLinks;
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
@@ -36,6 +98,14 @@ void TLabel::SetFontStyle(TFontStyles style)
     styled.setUnderline(style & fsUnderline);
     styled.setStrikeOut(style & fsStrikeOut);
     setFont(styled);
+}
+
+void TLabel::SetLinkAddress(const QString &address)
+{
+    linkAddress_ = address;
+    // The link role of the palette follows the colour scheme: the classic blue on a light
+    // one, a readable colour on a dark or high-contrast one.
+    setForegroundRole(address.isEmpty() ? QPalette::NoRole : QPalette::Link);
 }
 
 void TLabel::AdjustBounds()

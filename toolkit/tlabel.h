@@ -13,6 +13,9 @@ using TFontStyles = unsigned;
 // second press of a double click is no click. OnMouseEnter and OnMouseLeave alternate,
 // starting with OnMouseEnter; they follow the pointer also while a button is held, and a label
 // hidden with the pointer on it gets its OnMouseLeave.
+//
+// A link label shows its caption in the palette's link colour and tells assistive technology
+// that it is a link to its address, with one press action that runs OnClick as a click does.
 class TLabel : public QLabel {
     Q_OBJECT
 
@@ -24,6 +27,10 @@ public:
 
     TFontStyles FontStyle() const;
     void SetFontStyle(TFontStyles style);
+
+    // Set before anything asks for the label's accessible interface (its first caption does).
+    QString LinkAddress() const { return linkAddress_; }
+    void SetLinkAddress(const QString &address);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnMouseEnter;
@@ -44,9 +51,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    friend class TLabelAccessible;
+
     void pointerArrived();
     void pointerGone();
 
     bool pressed_ = false;
     bool pointerOn_ = false; // between the enter event raised and its leave event
+    QString linkAddress_;
 };

@@ -5,7 +5,9 @@
 #include "toolkit/integer_reading.h"
 #include "toolkit/pasted_text.h"
 #include "toolkit/spinbutton.h"
+#include "toolkit/tspinedit_accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -61,6 +63,11 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     , up_(new SpinButton(Qt::UpArrow, this))
     , down_(new SpinButton(Qt::DownArrow, this))
 {
+    static const bool accessibleSpinEdits = [] {
+        QAccessible::installFactory(&CreateSpinEditAccessible);
+        return true;
+    }();
+    (void)accessibleSpinEdits;
     setTextMargins(0, 0, buttonWidth, 0);
     setInputMethodHints(Qt::ImhPreferNumbers);
     connect(this, &QLineEdit::textChanged, this, &TSpinEdit::textChangedHere);
@@ -90,6 +97,13 @@ void TSpinEdit::textChangedHere(const QString &text)
     if (text == shownText_)
         return;
     shownText_ = text;
+    // A screen reader hears the new value before whatever OnChange makes of it.
+    const std::optional<std::int32_t> reading = ReadInteger(text);
+    if (reading && *reading >= MinValue && *reading <= MaxValue && *reading != steadyValue_) {
+        steadyValue_ = *reading;
+        QAccessibleValueChangeEvent event(this, steadyValue_);
+        QAccessible::updateAccessibility(&event);
+    }
     FireEvent(OnChange, this);
 }
 

@@ -16,6 +16,9 @@ class SpinButton;
 // text does not, only the length limit, which cuts it between whole characters. A paste that
 // yields no text changes nothing. Leaving for another control of the window runs OnExit and
 // then clamps; switching to another application is not leaving.
+//
+// Assistive technology sees one spin button (tspinedit_accessible.cpp): its value is the last
+// text that read as an integer from MinValue to MaxValue, and each new one is announced.
 class TSpinEdit : public QLineEdit {
     Q_OBJECT
 
@@ -51,6 +54,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class TSpinEditAccessible;
+
     void textChangedHere(const QString &text);
     void step(int direction);
     void buttonPressed();
@@ -61,6 +66,7 @@ private:
     SpinButton *up_;
     SpinButton *down_;
     QString shownText_;
+    std::int32_t steadyValue_ = 0;
     bool activated_ = false;
     bool focusedByPress_ = false;
 };

@@ -1,16 +1,20 @@
 #include "tests/app/accessibility_bus.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QVariantMap>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -56,6 +60,28 @@ std::string configuration(const std::filesystem::path &socket)
           "</busconfig>\n";
 }
 
+// One screen reader's wish to hear a kind of event, as the registry lists them.
+struct EventListener {
+    QString bus;
+    QString event;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const EventListener &listener)
+{
+    argument.beginStructure();
+    argument << listener.bus << listener.event;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, EventListener &listener)
+{
+    argument.beginStructure();
+    argument >> listener.bus >> listener.event;
+    argument.endStructure();
+    return argument;
+}
+
 QDBusArgument reference(const QString &service, const QString &path)
 {
     QDBusArgument argument;
@@ -67,6 +93,8 @@ QDBusArgument reference(const QString &service, const QString &path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(EventListener)
+
 AccessibilityBus::AccessibilityBus(
     const std::filesystem::path &folder, std::chrono::milliseconds startTimeout)
 {
@@ -76,6 +104,8 @@ AccessibilityBus::AccessibilityBus(
     bus_ = std::make_unique<SessionBus>(
         startTimeout, configurationFile, (folder / "bus.log").string());
 
+    qDBusRegisterMetaType<EventListener>();
+    qDBusRegisterMetaType<QList<EventListener>>();
     connectionName_ = QStringLiteral("accessibility-%1").arg(quintptr(this));
     QDBusConnection bus
         = QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), connectionName_);
@@ -88,6 +118,111 @@ AccessibilityBus::AccessibilityBus(
         || !bus.registerService(QStringLiteral("org.a11y.Bus"))
         || !bus.registerService(QStringLiteral("org.a11y.atspi.Registry")))
         throw std::runtime_error("cannot serve the accessibility services on the private bus");
+    for (const char *kind : { "PropertyChange", "Announcement" })
+        if (!bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                QString::fromLatin1(kind), this, SLOT(objectEvent(QDBusMessage))))
+            throw std::runtime_error("cannot listen to the programs' events");
+}
+
+bool AccessibilityBus::listenToObjectEvents(std::chrono::milliseconds timeout)
+{
+    listening_ = true;
+    const int asked = listenerQueries_;
+    QDBusMessage registered = QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/registry"),
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("EventListenerRegistered"));
+    registered.setArguments({ connection().baseService(), QStringLiteral("object:") });
+    connection().send(registered);
+    // A program asks which events are wanted, and waits for the answer: until it has it, a
+    // call to it would wait for it in turn.
+    const QDeadlineTimer deadline(timeout);
+    while (listenerQueries_ == asked && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return listenerQueries_ > asked;
+}
+
+void AccessibilityBus::objectEvent(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    events_.push_back({ message.path(), message.member(), arguments.value(0).toString(),
+        arguments.value(3).value<QDBusVariant>().variant() });
+}
+
+std::vector<AccessibilityBus::Event> AccessibilityBus::takeEvents()
+{
+    return std::exchange(events_, {});
+}
+
+QDBusMessage AccessibilityBus::call(const QString &application, const QString &path,
+    const QString &interface, const QString &member, const QList<QVariant> &arguments) const
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(application, path, interface, member);
+    request.setArguments(arguments);
+    return connection().call(request, QDBus::Block, callTimeoutMs);
+}
+
+QStringList AccessibilityBus::actions(const QString &application, const QString &path) const
+{
+    const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
+    const QDBusMessage count = call(application, path, propertiesInterface, QStringLiteral("Get"),
+        { actionInterface, QStringLiteral("NActions") });
+    const int n = count.arguments().value(0).value<QDBusVariant>().variant().toInt();
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << call(application, path, actionInterface, QStringLiteral("GetName"), { i })
+                     .arguments()
+                     .value(0)
+                     .toString();
+    return names;
+}
+
+bool AccessibilityBus::doAction(const QString &application, const QString &path, int index) const
+{
+    return call(application, path, QStringLiteral("org.a11y.atspi.Action"),
+        QStringLiteral("DoAction"), { index })
+        .arguments()
+        .value(0)
+        .toBool();
+}
+
+std::optional<double> AccessibilityBus::value(
+    const QString &application, const QString &path, const char *property) const
+{
+    const QDBusMessage reply = call(application, path, propertiesInterface, QStringLiteral("Get"),
+        { QStringLiteral("org.a11y.atspi.Value"), QString::fromLatin1(property) });
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toDouble();
+}
+
+QStringList AccessibilityBus::related(
+    const QString &application, const QString &path, uint relation) const
+{
+    const QDBusMessage reply
+        = call(application, path, accessibleInterface, QStringLiteral("GetRelationSet"));
+    QStringList targets;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return targets;
+    const QDBusArgument set = reply.arguments().constFirst().value<QDBusArgument>();
+    set.beginArray();
+    while (!set.atEnd()) {
+        uint type = 0;
+        set.beginStructure();
+        set >> type;
+        set.beginArray();
+        while (!set.atEnd()) {
+            QString service;
+            QDBusObjectPath target;
+            set.beginStructure();
+            set >> service >> target;
+            set.endStructure();
+            if (type == relation)
+                targets << target.path();
+        }
+        set.endArray();
+        set.endStructure();
+    }
+    set.endArray();
+    return targets;
 }
 
 AccessibilityBus::~AccessibilityBus()
@@ -122,6 +257,13 @@ bool AccessibilityBus::handleMessage(const QDBusMessage &message, const QDBusCon
         else if (member == QLatin1String("GetAll"))
             reply = message.createReply(QVariantMap { { QStringLiteral("IsEnabled"), true },
                 { QStringLiteral("ScreenReaderEnabled"), true } });
+    } else if (path == QLatin1String("/org/a11y/atspi/registry")
+        && member == QLatin1String("GetRegisteredEvents")) {
+        ++listenerQueries_;
+        QList<EventListener> listeners;
+        if (listening_)
+            listeners.append({ bus.baseService(), QStringLiteral("object:") });
+        reply = message.createReply(QVariant::fromValue(listeners));
     } else if (path == rootPath && member == QLatin1String("Embed")) {
         registered_ << message.service();
         // The application's parent: the desktop, which we are.
@@ -171,6 +313,7 @@ void AccessibilityBus::collect(
 
     into.push_back({ path,
         call(accessibleInterface, QStringLiteral("GetRoleName")).arguments().value(0).toString(),
+        call(accessibleInterface, QStringLiteral("GetRole")).arguments().value(0).toUInt(),
         property("Name"), property("Description") });
 
     const QDBusMessage reply = call(accessibleInterface, QStringLiteral("GetChildren"));

@@ -19,6 +19,9 @@ using Clock = HeadlessSway::Clock;
 constexpr auto answerTimeout = std::chrono::seconds(30);
 constexpr int waitMs = 60000;
 
+// AtspiRole of a spin button.
+constexpr uint spinButton = 52;
+
 // The result labels by the caption a screen reader announces with each, in screen order.
 const QStringList resultCaptions
     = { "CPU speed", "Memory divider", "Memory speed", "HyperTransport bus speed" };
@@ -172,12 +175,12 @@ void WaylandWindowTest::typedClockGivesResults()
     QString editPath;
     QStringList resultPaths(resultCaptions.size());
     for (const AccessibilityBus::Object &object : bus_->objects(*application)) {
-        if (object.role == QLatin1String("text") && object.name == QLatin1String("HTT (FSB)"))
+        if (object.kind == spinButton && object.name == QLatin1String("HTT (FSB)"))
             editPath = object.path;
         if (object.role == QLatin1String("label") && resultCaptions.contains(object.description))
             resultPaths[resultCaptions.indexOf(object.description)] = object.path;
     }
-    QVERIFY2(!editPath.isEmpty(), "no edit named \"HTT (FSB)\"");
+    QVERIFY2(!editPath.isEmpty(), "no spin button named \"HTT (FSB)\"");
     QVERIFY2(!resultPaths.contains(QString()), "a result label is missing");
     const auto shown = [&] {
         QStringList texts;

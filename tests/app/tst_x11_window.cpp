@@ -1,11 +1,14 @@
 // The real program on a real (virtual) X server, seen from outside as a window manager sees it:
 // where its window is mapped, how big, under what name, with what size limits, and how the
 // program ends when the window is asked to close. The command line must change none of it, and
-// the window opens whole on screens of every size and scale.
+// the window opens whole on screens of every size and scale. A screen reader's view of it, over
+// AT-SPI, closes the tour.
 
+#include "tests/app/accessibility_bus.h"
 #include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -38,9 +41,19 @@ private slots:
     void commandLineIgnored();
     void wholeWindowOnScreen_data();
     void wholeWindowOnScreen();
+    void screenReaderSeesControls_data();
+    void screenReaderSeesControls();
+    void screenReaderHearsStep();
 
 private:
+    // The program started with the accessibility bus, once for the screen reader's checks.
+    QString startForScreenReader();
+
     X11Session session_;
+    QTemporaryDir busFolder_;
+    std::unique_ptr<AccessibilityBus> bus_;
+    std::unique_ptr<ChildProcess> readProgram_;
+    QString application_;
 };
 
 void X11WindowTest::initTestCase()
@@ -51,6 +64,8 @@ void X11WindowTest::initTestCase()
 
 void X11WindowTest::cleanupTestCase()
 {
+    readProgram_.reset();
+    bus_.reset();
     session_.stop();
 }
 
@@ -187,5 +202,155 @@ void X11WindowTest::wholeWindowOnScreen()
     QVERIFY2(status && status->exited && status->code == 0, "the program did not end cleanly");
 }
 
-QTEST_APPLESS_MAIN(X11WindowTest)
+// AtspiRelationType and AtspiRole values.
+constexpr uint labelledBy = 2;
+constexpr uint labelRole = 29;
+constexpr uint spinButton = 52;
+constexpr uint linkRole = 88;
+
+QString X11WindowTest::startForScreenReader()
+{
+    if (!application_.isEmpty())
+        return {};
+    try {
+        bus_ = std::make_unique<AccessibilityBus>(busFolder_.path().toStdString());
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    readProgram_ = std::make_unique<ChildProcess>(ZENTROVA_PROGRAM, std::vector<std::string> {},
+        session_.server->clientEnvironment(
+            { "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(), "LC_ALL=C.UTF-8" }));
+    std::optional<QString> application;
+    (void)QTest::qWaitFor(
+        [&] {
+            return (application = bus_->applicationOf(readProgram_->pid()))
+                || !readProgram_->running();
+        },
+        int(std::chrono::milliseconds(startTimeout).count()));
+    if (!application)
+        return QStringLiteral("the program registered nothing for screen readers");
+    application_ = *application;
+    // Its window is there to be read once its results are.
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const AccessibilityBus::Object &object : bus_->objects(application_))
+                if (object.role == QLatin1String("label") && object.name.endsWith("MHz"))
+                    return true;
+            return !readProgram_->running();
+        },
+        int(std::chrono::milliseconds(startTimeout).count()));
+    return readProgram_->running() ? QString() : QStringLiteral("the program ended at start");
+}
+
+void X11WindowTest::screenReaderSeesControls_data()
+{
+    QTest::addColumn<uint>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("actions"); // among its actions
+    QTest::addColumn<QString>("caption"); // the name of a label it is labelled by
+
+    QTest::newRow("the maker's link")
+        << linkRole << "www.tarnel.example" << QStringList { "Press" } << QString();
+    QTest::newRow("the processor maker's link")
+        << linkRole << "www.amd.com" << QStringList { "Press" } << QString();
+    QTest::newRow("the reference clock")
+        << spinButton << "HTT (FSB)" << QStringList { "Increase", "Decrease" } << "HTT (FSB)";
+    QTest::newRow("the CPU clock") << labelRole << "2000.00 MHz" << QStringList() << "CPU speed";
+    QTest::newRow("the memory divider") << labelRole << "10" << QStringList() << "Memory divider";
+    QTest::newRow("the memory clock")
+        << labelRole << "200.00 MHz" << QStringList() << "Memory speed";
+    QTest::newRow("the HyperTransport clock")
+        << labelRole << "1000.00 MHz" << QStringList() << "HyperTransport bus speed";
+}
+
+void X11WindowTest::screenReaderSeesControls()
+{
+    QFETCH(uint, role);
+    QFETCH(QString, name);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, caption);
+    const QString failure = startForScreenReader();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    const std::vector<AccessibilityBus::Object> objects = bus_->objects(application_);
+    QString path;
+    for (const AccessibilityBus::Object &object : objects) {
+        if (object.kind == role && object.name == name)
+            path = object.path;
+        // The spin button's arrows are its actions, not buttons without a name.
+        QVERIFY2(object.role != QLatin1String("push button") || !object.name.isEmpty(),
+            qPrintable(object.path));
+    }
+    QVERIFY2(!path.isEmpty(),
+        qPrintable(QStringLiteral("no object of role %1 named %2").arg(role).arg(name)));
+
+    const QStringList offered = bus_->actions(application_, path);
+    for (const QString &action : actions)
+        QVERIFY2(offered.contains(action), qPrintable(offered.join(", ")));
+    if (!caption.isEmpty()) {
+        QStringList labels;
+        for (const QString &label : bus_->related(application_, path, labelledBy))
+            labels << bus_->name(application_, label).value_or(QString());
+        QVERIFY2(labels.contains(caption), qPrintable(labels.join(", ")));
+    }
+    if (role == spinButton) {
+        QCOMPARE(bus_->value(application_, path, "MinimumValue"), 100.0);
+        QCOMPARE(bus_->value(application_, path, "MaximumValue"), 500.0);
+    }
+}
+
+void X11WindowTest::screenReaderHearsStep()
+{
+    const QString failure = startForScreenReader();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QString spin;
+    QString cpu;
+    for (const AccessibilityBus::Object &object : bus_->objects(application_)) {
+        if (object.kind == spinButton)
+            spin = object.path;
+        if (object.role == QLatin1String("label")
+            && object.description == QLatin1String("CPU speed"))
+            cpu = object.path;
+    }
+    QVERIFY(!spin.isEmpty() && !cpu.isEmpty());
+    const std::optional<double> before = bus_->value(application_, spin, "CurrentValue");
+    QVERIFY(before);
+
+    QVERIFY2(bus_->listenToObjectEvents(), "the program never asked what a screen reader hears");
+    (void)bus_->takeEvents();
+    const int increase = int(bus_->actions(application_, spin).indexOf("Increase"));
+    QVERIFY(increase >= 0);
+    QVERIFY(bus_->doAction(application_, spin, increase));
+
+    // The spin button tells its new value, and the CPU clock its new text (or, from Qt 6.8,
+    // the window announces the changed results once).
+    std::vector<AccessibilityBus::Event> events;
+    const auto told = [&](const QString &path, const QString &kind, const QString &detail) {
+        for (const AccessibilityBus::Event &event : events)
+            if (event.path == path && event.kind == kind && event.detail == detail)
+                return true;
+        return false;
+    };
+    const auto announced = [&] {
+        for (const AccessibilityBus::Event &event : events)
+            if (event.kind == QLatin1String("Announcement"))
+                return true;
+        return false;
+    };
+    (void)QTest::qWaitFor(
+        [&] {
+            for (AccessibilityBus::Event &event : bus_->takeEvents())
+                events.push_back(std::move(event));
+            return told(spin, "PropertyChange", "accessible-value")
+                && (told(cpu, "PropertyChange", "accessible-name") || announced());
+        },
+        int(std::chrono::milliseconds(startTimeout).count()));
+    QVERIFY2(told(spin, "PropertyChange", "accessible-value"), "the step told no new value");
+    QVERIFY2(told(cpu, "PropertyChange", "accessible-name") || announced(),
+        "the new results were not told");
+    QCOMPARE(bus_->value(application_, spin, "CurrentValue"), *before + 1);
+    QCOMPARE(bus_->name(application_, cpu), QStringLiteral("2010.00 MHz"));
+}
+
+QTEST_GUILESS_MAIN(X11WindowTest)
 #include "tst_x11_window.moc"

@@ -54,6 +54,7 @@ private slots:
     void exceptionOutsideHandlersShowsErrorBox();
     void localeChangeAppliesAtNextCalculation();
     void assistiveNames();
+    void spinEditAsAssistiveToolsSeeIt();
 };
 
 void CalcWindowTest::buildRunsNoHandler()
@@ -325,8 +326,11 @@ void CalcWindowTest::fontIsTheDesignedFaceOrItsStandIn()
     }
     QVERIFY(Calc->Cpu->font().bold());
     QVERIFY(!Calc->LabelCPU->font().bold());
-    QCOMPARE(Calc->URLTarnel->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    QCOMPARE(Calc->URLAMD->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // The links are drawn in the palette's link colour, on the default palette the designed blue.
+    for (TLabel *link : { Calc->URLTarnel, Calc->URLAMD }) {
+        QCOMPARE(link->foregroundRole(), QPalette::Link);
+        QCOMPARE(link->palette().color(QPalette::Link), QColor(Qt::blue));
+    }
     QVERIFY(!Calc->URLAMD->font().underline());
 }
 
@@ -404,6 +408,7 @@ void CalcWindowTest::closePaths_data()
     QTest::newRow("Enter on the focused Exit button") << 1;
     QTest::newRow("Space on the focused Exit button") << 2;
     QTest::newRow("closed by the window manager") << 3;
+    QTest::newRow("keypad Enter on the focused Exit button") << 4;
 }
 
 void CalcWindowTest::closePaths()
@@ -424,6 +429,10 @@ void CalcWindowTest::closePaths()
             break;
         case 3:
             Calc->windowHandle()->close();
+            break;
+        case 4:
+            Calc->CalcExit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(Calc->CalcExit, Qt::Key_Enter, Qt::KeypadModifier);
             break;
         }
     });
@@ -611,7 +620,66 @@ void CalcWindowTest::assistiveNames()
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(r.result);
         QCOMPARE(face->text(QAccessible::Name), r.result->text());
         QCOMPARE(face->text(QAccessible::Description), QString::fromUtf8(r.caption));
+        // Labelled by its caption, as an input is, not only by its group box.
+        QStringList labels;
+        for (const auto &[other, relation] : face->relations(QAccessible::Label))
+            labels << other->text(QAccessible::Name);
+        QVERIFY2(labels.contains(QString::fromUtf8(r.caption)), qPrintable(labels.join(", ")));
     }
+}
+
+void CalcWindowTest::spinEditAsAssistiveToolsSeeIt()
+{
+    startCalc();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(Calc->Fsb);
+    QCOMPARE(face->role(), QAccessible::SpinBox);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("HTT (FSB)"));
+    // The arrow buttons are its actions, not unnamed buttons of their own.
+    QCOMPARE(face->childCount(), 0);
+
+    QAccessibleValueInterface *value = face->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 200);
+    QCOMPARE(value->minimumValue().toInt(), 100);
+    QCOMPARE(value->maximumValue().toInt(), 500);
+    QCOMPARE(value->minimumStepSize().toInt(), 1);
+
+    // The whole text, selected on entering, is one run: a screen reader reads all of it.
+    QAccessibleTextInterface *text = face->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(text->text(start, end), QStringLiteral("200"));
+    text->attributes(1, &start, &end);
+    QCOMPARE(text->text(start, end), QStringLiteral("200"));
+    QCOMPARE(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("200"));
+    QCOMPARE(text->textAtOffset(3, QAccessible::WordBoundary, &start, &end), QStringLiteral("200"));
+
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QVERIFY(actions);
+    const QString increase = QAccessibleActionInterface::increaseAction();
+    const QString decrease = QAccessibleActionInterface::decreaseAction();
+    QVERIFY(actions->actionNames().contains(increase));
+    QVERIFY(actions->actionNames().contains(decrease));
+    QVERIFY(!actions->localizedActionName(increase).isEmpty());
+    QVERIFY(!actions->localizedActionName(decrease).isEmpty());
+
+    // The actions step as the arrow keys do, with everything a step brings.
+    actions->doAction(increase);
+    actions->doAction(increase);
+    QCOMPARE(Calc->Fsb->text(), QStringLiteral("202"));
+    QCOMPARE(value->currentValue().toInt(), 202);
+    QCOMPARE(Calc->TrackBarFSB->Position(), 202);
+    QCOMPARE(LastFsb, 202);
+    QCOMPARE(Calc->Cpu->text(), QStringLiteral("2020.00 MHz"));
+    QCOMPARE(Calc->HT->text(), QStringLiteral("1010.00 MHz"));
+    actions->doAction(decrease);
+    QCOMPARE(Calc->Fsb->text(), QStringLiteral("201"));
+    QCOMPARE(value->currentValue().toInt(), 201);
+    QCOMPARE(Calc->Fsb, QApplication::focusWidget());
 }
 
 ZENTROVA_WINDOW_TEST_MAIN(CalcWindowTest)

@@ -3,6 +3,7 @@
 #include "tests/main/calc_fixture.h"
 #include "toolkit/shell.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
@@ -140,6 +141,10 @@ private slots:
     void pressMovedOff();
     void failedOpeningShowsNothing_data();
     void failedOpeningShowsNothing();
+    void linkColourFollowsPalette_data();
+    void linkColourFollowsPalette();
+    void linkForAssistiveTechnology_data();
+    void linkForAssistiveTechnology();
 
 private:
     BrowserStandIn browser_;
@@ -478,5 +483,137 @@ void LinksTest::failedOpeningShowsNothing()
 }
 
 ZENTROVA_WINDOW_TEST_MAIN(LinksTest)
+
+namespace {
+
+// A palette of the given window, text and link colours.
+QPalette schemePalette(QColor window, QColor text, QColor link)
+{
+    QPalette palette(QApplication::palette());
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::Button, window);
+        palette.setColor(group, QPalette::Base, window);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::Link, link);
+    }
+    return palette;
+}
+
+// Whether a channel lies between the background's and the ink's, as text edges blend them.
+bool between(int channel, int background, int ink)
+{
+    constexpr int slack = 3;
+    return channel >= std::min(background, ink) - slack
+        && channel <= std::max(background, ink) + slack;
+}
+
+} // namespace
+
+void LinksTest::linkColourFollowsPalette_data()
+{
+    QTest::addColumn<QPalette>("palette"); // none: the default palette
+    QTest::addColumn<QColor>("link");
+    QTest::addColumn<bool>("whileRunning"); // changed with the window open, or before it opens
+
+    const QPalette dark
+        = schemePalette(QColor(0x22, 0x20, 0x20), Qt::white, QColor(0x09, 0x86, 0xd3));
+    const QPalette contrast = schemePalette(Qt::black, Qt::white, Qt::yellow);
+    QTest::newRow("default light palette: the designed blue")
+        << QPalette() << QColor(Qt::blue) << false;
+    QTest::newRow("dark scheme at start") << dark << QColor(0x09, 0x86, 0xd3) << false;
+    QTest::newRow("dark scheme chosen while running") << dark << QColor(0x09, 0x86, 0xd3) << true;
+    QTest::newRow("high contrast at start") << contrast << QColor(Qt::yellow) << false;
+    QTest::newRow("high contrast chosen while running") << contrast << QColor(Qt::yellow) << true;
+}
+
+void LinksTest::linkColourFollowsPalette()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(QColor, link);
+    QFETCH(bool, whileRunning);
+    const QPalette original = QApplication::palette();
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore { original };
+    const bool scheme = palette.resolveMask() != 0;
+
+    if (scheme && !whileRunning) {
+        stopCalc();
+        QApplication::setPalette(palette);
+        startCalc();
+    } else if (scheme) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+    }
+
+    for (TLabel *target : { Calc->URLTarnel, Calc->URLAMD }) {
+        const QImage shown = target->grab().toImage();
+        const QColor background = target->palette().color(target->backgroundRole());
+        // Every pixel is the background, the ink or a blend of the two, and some are ink.
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                QVERIFY2(between(pixel.red(), background.red(), link.red())
+                        && between(pixel.green(), background.green(), link.green())
+                        && between(pixel.blue(), background.blue(), link.blue()),
+                    qPrintable(QStringLiteral("%1: %2 at %3,%4 is neither %5 nor %6")
+                            .arg(target->objectName(), pixel.name())
+                            .arg(x)
+                            .arg(y)
+                            .arg(background.name(), link.name())));
+                inked += pixel.rgb() == link.rgb();
+            }
+        }
+        QVERIFY2(inked > 0, qPrintable(target->objectName() + " shows no pixel in " + link.name()));
+    }
+    // The underline under the pointer stays, in the same colour.
+    pointAt(centreOf(Calc->URLAMD));
+    QCOMPARE(Calc->URLAMD->FontStyle(), TFontStyles { fsUnderline });
+    QCOMPARE(Calc->URLAMD->palette().color(Calc->URLAMD->foregroundRole()), link);
+}
+
+void LinksTest::linkForAssistiveTechnology_data()
+{
+    QTest::addColumn<Link>("link");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("maker") << Link::Tarnel << "http://www.tarnel.example";
+    QTest::newRow("processor maker") << Link::Amd << "http://www.amd.com";
+}
+
+void LinksTest::linkForAssistiveTechnology()
+{
+    QFETCH(Link, link);
+    QFETCH(QString, address);
+    TLabel *const target = label(link);
+    QWidget *const focused = QApplication::focusWidget();
+
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Link);
+    QCOMPARE(face->text(QAccessible::Name), target->text());
+    QCOMPARE(face->text(QAccessible::Value), address);
+    QVERIFY(face->state().linked);
+    QVERIFY(!face->state().focusable);
+
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QVERIFY(actions);
+    const QString press = QAccessibleActionInterface::pressAction();
+    QCOMPARE(actions->actionNames(), QStringList { press });
+    QVERIFY2(actions->localizedActionDescription(press).contains(address),
+        qPrintable(actions->localizedActionDescription(press)));
+
+    // Pressed, it opens its address once, through the same opener as a click; the focus and
+    // the look stay.
+    actions->doAction(press);
+    QCOMPARE(browser_.opened, QStringList { address });
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(isPlain(target));
+    QCOMPARE(target->focusPolicy(), Qt::NoFocus);
+}
 
 #include "tst_links.moc"
