@@ -1,9 +1,9 @@
 #include "app/program.h"
+#include "desktop/display_check.h"
+#include "desktop/session_end.h"
+#include "desktop/standard_streams.h"
 #include "main/calc.h"
 #include "model/decimal_mark.h"
-#include "toolkit/display_check.h"
-#include "toolkit/session_end.h"
-#include "toolkit/standard_streams.h"
 #include "toolkit/tapplication.h"
 
 #include <cstdio>

@@ -3,10 +3,10 @@
 #include "model/decimal_mark.h"
 #include "toolkit/tform.h"
 
+#include "desktop/foreign_destruction.h"
+#include "desktop/session_end.h"
+#include "desktop/web_opener.h"
 #include "toolkit/bitmap.h"
-#include "toolkit/foreign_destruction.h"
-#include "toolkit/session_end.h"
-#include "toolkit/shell.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "toolkit/session_end.h"
+#include "desktop/session_end.h"
 
 #include <cerrno>
 #include <csignal>
