@@ -3,17 +3,12 @@
 #include "model/decimal_mark.h"
 #include "toolkit/tform.h"
 
-#include "desktop/foreign_destruction.h"
-#include "desktop/session_end.h"
-#include "desktop/web_opener.h"
 #include "toolkit/bitmap.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <exception>
-#include <memory>
 
 TApplication *Application = nullptr;
 
@@ -48,7 +43,6 @@ TApplication::TApplication(
     setQuitOnLastWindowClosed(false);
     setKeyboardInputInterval(500);
     loadIcon(iconResources);
-    OpenWebAddressesQuietly(this);
 }
 
 void TApplication::loadIcon(std::span<const char *const> resources)
@@ -91,7 +85,8 @@ void TApplication::adoptForm(TForm *form)
                 mainForm_ = nullptr;
         });
     }
-    CloseOnForeignDestruction(form);
+    if (OnFormCreated)
+        OnFormCreated(form);
     form->DoCreate();
 }
 
@@ -100,20 +95,11 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->show();
-    // Watched only from here on: a quit request made before the loop runs would be lost, and a
-    // signal that came earlier is still waiting in the pipe.
-    std::unique_ptr<QSocketNotifier> sessionEnd;
-    if (const int descriptor = SessionEndDescriptor(); descriptor >= 0) {
-        sessionEnd = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-        connect(sessionEnd.get(), &QSocketNotifier::activated, this, [this] {
-            DrainSessionEnd();
-            EndSession();
-        });
-        LeaveSessionEndToLoop(true);
-    }
+    if (OnLoopStart)
+        OnLoopStart();
     const int code = exec();
-    // Whatever ends the loop, a signal from here on ends the process at once.
-    LeaveSessionEndToLoop(false);
+    if (OnLoopEnd)
+        OnLoopEnd();
     return code;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 #include <span>
 
 class TForm;
@@ -47,6 +48,14 @@ public:
     static QString DescribeFailure(std::exception_ptr failure);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // What the program's surroundings add, filled in before the first window is created. Each
+    // window created is handed to OnFormCreated before its create event. Run calls OnLoopStart
+    // once the main window is shown, right before the event loop starts, and OnLoopEnd as soon
+    // as the loop has ended, however it ended.
+    std::function<void(TForm *form)> OnFormCreated;
+    std::function<void()> OnLoopStart;
+    std::function<void()> OnLoopEnd;
 
 protected:
     bool event(QEvent *event) override;
