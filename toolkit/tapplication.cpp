@@ -37,6 +37,8 @@ TApplication::TApplication(
     : QApplication(programOnly(programName, platform), programArguments)
 {
     Application = this;
+    SetEventFailureReport(
+        [this](std::exception_ptr failure) { ShowException(DescribeFailure(failure)); });
     setApplicationName(QString::fromUtf8(programName));
     // The main window ends the program itself; an open error box must not keep it alive or
     // end it early.
@@ -59,8 +61,10 @@ void TApplication::loadIcon(std::span<const char *const> resources)
 TApplication::~TApplication()
 {
     DestroyForms();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetEventFailureReport(nullptr);
+    }
 }
 
 void TApplication::DestroyForms()
@@ -78,7 +82,7 @@ void TApplication::adoptForm(TForm *form)
 {
     if (!mainForm_) {
         mainForm_ = form;
-        form->SetMain(true);
+        form->SetCloseAction([this] { Terminate(); });
         // Once the main window is gone, the next window created takes its place.
         connect(form, &QObject::destroyed, this, [this, form] {
             if (mainForm_ == form)
@@ -115,17 +119,6 @@ void TApplication::EndSession()
 void TApplication::Terminate()
 {
     quit();
-}
-
-QString TApplication::DescribeFailure(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
 }
 
 void TApplication::ShowException(const QString &message)

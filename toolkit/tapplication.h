@@ -3,7 +3,6 @@
 #include "toolkit/tobject.h"
 
 #include <QApplication>
-#include <exception>
 #include <functional>
 #include <span>
 
@@ -43,9 +42,8 @@ public:
     void DestroyForms();
 
     // The error box: the message with an error icon and an OK button, captioned with the
-    // title.
+    // title. It also shows what escapes an event handler.
     void ShowException(const QString &message);
-    static QString DescribeFailure(std::exception_ptr failure);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
