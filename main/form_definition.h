@@ -93,9 +93,14 @@ template <class Control> constexpr const void *kindOf(TNotifyEvent Control::*)
 consteval bool EventsMatchTheirControls(std::span<const ControlDefinition> rows)
 {
     const auto kind = [](auto member) { return form_definition_detail::kindOf(member); };
+    // A slot in use names an event as well as a handler. The event is the one tested: with
+    // GCC's undefined-behaviour sanitizer, testing a member function pointer is not a constant
+    // expression.
+    const auto named = [](auto member) { return member != nullptr; };
     for (const ControlDefinition &row : rows)
         for (const EventBinding &binding : row.events)
-            if (binding.handler && std::visit(kind, binding.event) != std::visit(kind, row.member))
+            if (std::visit(named, binding.event)
+                && std::visit(kind, binding.event) != std::visit(kind, row.member))
                 return false;
     return true;
 }
