@@ -5,6 +5,8 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 // The declarative description of the window: its own properties, then one row per control in
@@ -74,16 +76,27 @@ struct FormDefinition {
 
 namespace form_definition_detail {
 
-template <class Control> inline constexpr char kind = 0;
-
-template <class Control> constexpr const void *kindOf(Control *TCalc::*)
+// A control's kind is the place of its events among EventMember's alternatives, -1 for a kind
+// with no events. A number rather than an address: with GCC's undefined-behaviour sanitizer,
+// comparing the addresses of two variables is not a constant expression.
+template <class Control, std::size_t... Index> constexpr int kind(std::index_sequence<Index...>)
 {
-    return &kind<Control>;
+    int found = -1;
+    ((found = std::is_same_v<std::variant_alternative_t<Index, EventMember>, ControlEvent<Control>>
+             ? static_cast<int>(Index)
+             : found),
+        ...);
+    return found;
 }
 
-template <class Control> constexpr const void *kindOf(TNotifyEvent Control::*)
+template <class Control> constexpr int kindOf(Control *TCalc::*)
 {
-    return &kind<Control>;
+    return kind<Control>(std::make_index_sequence<std::variant_size_v<EventMember>>());
+}
+
+template <class Control> constexpr int kindOf(TNotifyEvent Control::*)
+{
+    return kind<Control>(std::make_index_sequence<std::variant_size_v<EventMember>>());
 }
 
 } // namespace form_definition_detail
