@@ -1,9 +1,10 @@
+#include "app/desktop_wiring.h"
 #include "app/program.h"
+#include "desktop/display_check.h"
+#include "desktop/session_end.h"
+#include "desktop/standard_streams.h"
 #include "main/calc.h"
 #include "model/decimal_mark.h"
-#include "toolkit/display_check.h"
-#include "toolkit/session_end.h"
-#include "toolkit/standard_streams.h"
 #include "toolkit/tapplication.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@ int main(int, char **)
     LoadDecimalMark();
     // Qt is told the platform that answered, so that it does not try the ones before it again.
     TApplication application(ProgramName, MainIcon, display.Platform().c_str());
+    ConnectToDesktop(application);
     display.Release();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZENTROVA_APP_ID));
     application.SetTitle(QString::fromUtf8(ProgramTitle));

@@ -4,16 +4,11 @@
 #include "toolkit/tform.h"
 
 #include "toolkit/bitmap.h"
-#include "toolkit/foreign_destruction.h"
-#include "toolkit/session_end.h"
-#include "toolkit/shell.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <exception>
-#include <memory>
 
 TApplication *Application = nullptr;
 
@@ -42,13 +37,14 @@ TApplication::TApplication(
     : QApplication(programOnly(programName, platform), programArguments)
 {
     Application = this;
+    SetEventFailureReport(
+        [this](std::exception_ptr failure) { ShowException(DescribeFailure(failure)); });
     setApplicationName(QString::fromUtf8(programName));
     // The main window ends the program itself; an open error box must not keep it alive or
     // end it early.
     setQuitOnLastWindowClosed(false);
     setKeyboardInputInterval(500);
     loadIcon(iconResources);
-    OpenWebAddressesQuietly(this);
 }
 
 void TApplication::loadIcon(std::span<const char *const> resources)
@@ -65,8 +61,10 @@ void TApplication::loadIcon(std::span<const char *const> resources)
 TApplication::~TApplication()
 {
     DestroyForms();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        SetEventFailureReport(nullptr);
+    }
 }
 
 void TApplication::DestroyForms()
@@ -84,14 +82,15 @@ void TApplication::adoptForm(TForm *form)
 {
     if (!mainForm_) {
         mainForm_ = form;
-        form->SetMain(true);
+        form->SetCloseAction([this] { Terminate(); });
         // Once the main window is gone, the next window created takes its place.
         connect(form, &QObject::destroyed, this, [this, form] {
             if (mainForm_ == form)
                 mainForm_ = nullptr;
         });
     }
-    CloseOnForeignDestruction(form);
+    if (OnFormCreated)
+        OnFormCreated(form);
     form->DoCreate();
 }
 
@@ -100,20 +99,11 @@ int TApplication::Run()
     if (!mainForm_)
         return 0;
     mainForm_->show();
-    // Watched only from here on: a quit request made before the loop runs would be lost, and a
-    // signal that came earlier is still waiting in the pipe.
-    std::unique_ptr<QSocketNotifier> sessionEnd;
-    if (const int descriptor = SessionEndDescriptor(); descriptor >= 0) {
-        sessionEnd = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-        connect(sessionEnd.get(), &QSocketNotifier::activated, this, [this] {
-            DrainSessionEnd();
-            EndSession();
-        });
-        LeaveSessionEndToLoop(true);
-    }
+    if (OnLoopStart)
+        OnLoopStart();
     const int code = exec();
-    // Whatever ends the loop, a signal from here on ends the process at once.
-    LeaveSessionEndToLoop(false);
+    if (OnLoopEnd)
+        OnLoopEnd();
     return code;
 }
 
@@ -129,17 +119,6 @@ void TApplication::EndSession()
 void TApplication::Terminate()
 {
     quit();
-}
-
-QString TApplication::DescribeFailure(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
 }
 
 void TApplication::ShowException(const QString &message)

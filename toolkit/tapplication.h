@@ -3,7 +3,7 @@
 #include "toolkit/tobject.h"
 
 #include <QApplication>
-#include <exception>
+#include <functional>
 #include <span>
 
 class TForm;
@@ -42,11 +42,18 @@ public:
     void DestroyForms();
 
     // The error box: the message with an error icon and an OK button, captioned with the
-    // title.
+    // title. It also shows what escapes an event handler.
     void ShowException(const QString &message);
-    static QString DescribeFailure(std::exception_ptr failure);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // What the program's surroundings add, filled in before the first window is created. Each
+    // window created is handed to OnFormCreated before its create event. Run calls OnLoopStart
+    // once the main window is shown, right before the event loop starts, and OnLoopEnd as soon
+    // as the loop has ended, however it ended.
+    std::function<void(TForm *form)> OnFormCreated;
+    std::function<void()> OnLoopStart;
+    std::function<void()> OnLoopEnd;
 
 protected:
     bool event(QEvent *event) override;

@@ -1,7 +1,5 @@
 #include "toolkit/tform.h"
 
-#include "toolkit/tapplication.h"
-
 #include <QCloseEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -77,6 +75,6 @@ void TForm::keepOnScreen()
 void TForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (isMain_ && Application)
-        Application->Terminate();
+    if (closeAction_)
+        closeAction_();
 }

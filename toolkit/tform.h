@@ -3,6 +3,8 @@
 #include "toolkit/tobject.h"
 
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 // A fixed-size top-level window: caption, system menu and close button only, opened at its
 // designed place, or as near to it as keeps it whole on the screen. Escape does nothing here;
@@ -26,7 +28,9 @@ public:
 
     // Runs the create event once the window and its controls exist.
     void DoCreate();
-    void SetMain(bool isMain) { isMain_ = isMain; }
+    // What its closing does besides hiding it: the application object has its main window's
+    // end the program.
+    void SetCloseAction(std::function<void()> action) { closeAction_ = std::move(action); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -35,7 +39,7 @@ protected:
 private:
     void keepOnScreen();
 
-    bool isMain_ = false;
+    std::function<void()> closeAction_;
     bool shown_ = false;
 };
 

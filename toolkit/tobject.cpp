@@ -1,7 +1,5 @@
 #include "toolkit/tobject.h"
 
-#include "toolkit/tapplication.h"
-
 #include <exception>
 #include <utility>
 
@@ -9,8 +7,25 @@ namespace {
 
 int handlerDepth = 0;
 std::exception_ptr pendingFailure;
+TFailureReport failureReport;
 
 } // namespace
+
+void SetEventFailureReport(TFailureReport report)
+{
+    failureReport = std::move(report);
+}
+
+QString DescribeFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
 
 void FireEvent(const TNotifyEvent &event, TObject *sender)
 {
@@ -30,8 +45,8 @@ void FireEvent(const TNotifyEvent &event, TObject *sender)
     if (--handlerDepth > 0 || !pendingFailure)
         return;
     const std::exception_ptr failure = std::exchange(pendingFailure, nullptr);
-    if (Application)
-        Application->ShowException(TApplication::DescribeFailure(failure));
+    if (failureReport)
+        failureReport(failure);
     else
-        qCritical("%s", qPrintable(TApplication::DescribeFailure(failure)));
+        qCritical("%s", qPrintable(DescribeFailure(failure)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop_wiring.h"
 #include "app/program.h"
 #include "main/calc.h"
 #include "model/decimal_mark.h"
@@ -53,7 +54,8 @@ inline QStringList resultTexts(const TCalc &form)
     return { form.Cpu->text(), form.Divider->text(), form.Mem->text(), form.HT->text() };
 }
 
-// A test program of the window: the application object as start-up makes it, then the tests.
+// A test program of the window: the application object as start-up makes it and connects it to
+// the desktop, then the tests.
 #define ZENTROVA_WINDOW_TEST_MAIN(TestClass) ZENTROVA_WINDOW_TEST_MAIN_IN(TestClass, NoSurroundings)
 
 // The same, in surroundings that must be in place before the application object exists: an
@@ -64,6 +66,7 @@ inline QStringList resultTexts(const TCalc &form)
         [[maybe_unused]] const Surroundings surroundings;                                          \
         LoadDecimalMark();                                                                         \
         TApplication application(ProgramName, MainIcon);                                           \
+        ConnectToDesktop(application);                                                             \
         application.SetTitle(QString::fromUtf8(ProgramTitle));                                     \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

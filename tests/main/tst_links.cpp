@@ -1,7 +1,7 @@
+#include "desktop/web_opener.h"
 #include "main/calc.h"
 #include "model/decimal_mark.h"
 #include "tests/main/calc_fixture.h"
-#include "toolkit/shell.h"
 
 #include <QAccessible>
 #include <QCursor>

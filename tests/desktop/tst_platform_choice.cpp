@@ -2,7 +2,7 @@
 // answer: the first in Qt's order that works, told to Qt as written; otherwise the first
 // platform's reason. Displays are asked in that order and no further than the one that works.
 
-#include "toolkit/platform_choice.h"
+#include "desktop/platform_choice.h"
 
 #include <QTest>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/platform_choice.h"
-#include "toolkit/platform_plugins.h"
+#include "desktop/platform_choice.h"
+#include "desktop/platform_plugins.h"
 
 #include <chrono>
 #include <memory>

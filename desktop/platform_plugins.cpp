@@ -1,4 +1,4 @@
-#include "toolkit/platform_plugins.h"
+#include "desktop/platform_plugins.h"
 
 #include <QCoreApplication>
 #include <QDir>

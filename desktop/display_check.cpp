@@ -1,6 +1,6 @@
-#include "toolkit/display_check.h"
+#include "desktop/display_check.h"
 
-#include "toolkit/platform_plugins.h"
+#include "desktop/platform_plugins.h"
 
 #include <X11/X.h>
 #include <X11/Xauth.h>

@@ -1,4 +1,4 @@
-#include "toolkit/platform_choice.h"
+#include "desktop/platform_choice.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "toolkit/standard_streams.h"
+#include "desktop/standard_streams.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
 // SIGTERM, SIGHUP and SIGINT are how a desktop session, systemd and terminals end a program.
 // While the event loop runs they end it the way the end of the session does: the main window
 // is closed and the process exits with status 0. The handler then only writes a byte to a pipe,
@@ -21,3 +27,20 @@ void LeaveSessionEndToLoop(bool left);
 
 // Empties the pipe once the loop has seen it.
 void DrainSessionEnd();
+
+// Leaves the signals to the event loop while it runs: between Start and Stop, each one calls
+// endSession from the loop. Start only once the loop is about to run: a quit request made
+// before it would be lost, and a signal that came earlier is still waiting in the pipe. After
+// Stop, whatever ended the loop, a signal ends the process at once again.
+class SessionEndWatch : public QObject {
+public:
+    SessionEndWatch(std::function<void()> endSession, QObject *owner);
+    ~SessionEndWatch() override;
+
+    void Start();
+    void Stop();
+
+private:
+    std::function<void()> endSession_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};

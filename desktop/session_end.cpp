@@ -1,10 +1,13 @@
-#include "toolkit/session_end.h"
+#include "desktop/session_end.h"
+
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -65,4 +68,31 @@ void DrainSessionEnd()
 {
     char bytes[64];
     while (read(sessionEndPipe[0], bytes, sizeof bytes) > 0) { }
+}
+
+SessionEndWatch::SessionEndWatch(std::function<void()> endSession, QObject *owner)
+    : QObject(owner)
+    , endSession_(std::move(endSession))
+{
+}
+
+SessionEndWatch::~SessionEndWatch() = default;
+
+void SessionEndWatch::Start()
+{
+    const int descriptor = SessionEndDescriptor();
+    if (descriptor < 0 || notifier_)
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+        DrainSessionEnd();
+        endSession_();
+    });
+    LeaveSessionEndToLoop(true);
+}
+
+void SessionEndWatch::Stop()
+{
+    LeaveSessionEndToLoop(false);
+    notifier_.reset();
 }

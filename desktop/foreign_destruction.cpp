@@ -1,4 +1,4 @@
-#include "toolkit/foreign_destruction.h"
+#include "desktop/foreign_destruction.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
