@@ -5,7 +5,6 @@
 #include "toolkit/integer_reading.h"
 #include "toolkit/pasted_text.h"
 #include "toolkit/spinbutton.h"
-#include "toolkit/tspinedit_accessible.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <cstdint>
 
+class QAccessibleInterface;
 class SpinButton;
 
 // A one-line integer edit with two arrow buttons inside its right end.
@@ -70,3 +71,6 @@ private:
     bool activated_ = false;
     bool focusedByPress_ = false;
 };
+
+// Assistive technology's view of a TSpinEdit, made by this factory (tspinedit_accessible.cpp).
+QAccessibleInterface *CreateSpinEditAccessible(const QString &className, QObject *object);

@@ -1,5 +1,3 @@
-#include "toolkit/tspinedit_accessible.h"
-
 #include "toolkit/tspinedit.h"
 
 #include <QAccessibleWidget>
