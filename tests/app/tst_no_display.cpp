@@ -1,17 +1,13 @@
 // The real program where there is nothing to show its window on: it says so in one line and
 // ends with status 1, never with Qt's abort. A platform that needs no display still runs.
 
+#include "tests/app/display_sockets.h"
 #include "tools/session/child_process.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -25,33 +21,10 @@ constexpr auto exitTimeout = std::chrono::seconds(60);
 const std::vector<std::string> windowSystemVariables { "DISPLAY", "WAYLAND_DISPLAY",
     "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR" };
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // A display number that no X server on this machine answers on.
 std::string unusedDisplay()
 {
-    for (int number = 77;; ++number)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
-            && !std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            return ":" + std::to_string(number);
-}
-
-// What a compositor that has gone leaves behind: its socket, with nobody listening.
-bool leaveDeadSocket(const std::string &path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
+    return ":" + std::to_string(unusedDisplayNumber());
 }
 
 struct Run {

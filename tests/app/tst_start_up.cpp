@@ -4,6 +4,7 @@
 // reason and ends with status 1; never Qt's abort or its plugin messages. A session-end signal
 // ends it at any of these moments, with status 0.
 
+#include "tests/app/display_sockets.h"
 #include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
 
@@ -32,14 +33,6 @@ constexpr auto signalTimeout = std::chrono::seconds(2);
 
 const std::vector<std::string> windowSystemVariables { "DISPLAY", "WAYLAND_DISPLAY",
     "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "XAUTHORITY" };
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A display that takes connections and never answers, as a stopped server or a stalled
 // forwarded connection does: a socket that listens and never accepts.
@@ -87,27 +80,6 @@ private:
     int fd_ = -1;
     bool listening_ = false;
 };
-
-// An X display number with neither a server nor a lock file.
-int unusedDisplayNumber()
-{
-    for (int number = 77;; ++number)
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
-            && !std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            return number;
-}
-
-// What a compositor that has gone leaves behind: its socket, with nobody listening.
-bool leaveDeadSocket(const std::string &path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    close(fd);
-    return bound;
-}
 
 enum class Outcome { Runs, EndsWithOneLine };
 // When a session-end signal comes during start-up, in a run of its own: already waiting when

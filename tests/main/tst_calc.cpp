@@ -18,6 +18,32 @@
 #include <stdexcept>
 #include <variant>
 
+namespace {
+
+// Reads and accepts every error box as it comes up, as a user who reads it would.
+struct ErrorBoxes {
+    QStringList titles, texts;
+    QList<QMessageBox::Icon> icons;
+    QTimer reader;
+
+    ErrorBoxes()
+    {
+        QObject::connect(&reader, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            titles << box->windowTitle();
+            texts << box->text();
+            icons << box->icon();
+            box->accept();
+        });
+        reader.start(10);
+    }
+    void stop() { reader.stop(); }
+};
+
+} // namespace
+
 // The window as the user meets it: its layout, its first state, the keyboard around it, and
 // the ways it ends.
 class CalcWindowTest : public QObject {
@@ -465,19 +491,7 @@ void CalcWindowTest::handlerExceptionShowsErrorBox()
     else
         Calc->URLAMD->OnClick = failing;
 
-    QStringList titles, texts;
-    QList<QMessageBox::Icon> icons;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        titles << box->windowTitle();
-        texts << box->text();
-        icons << box->icon();
-        box->accept();
-    });
-    closer.start(10);
+    ErrorBoxes boxes;
     if (nested) {
         // The edit's own handler goes on past the failure of the one it runs.
         QTest::keyClicks(Calc->Fsb, "250");
@@ -489,10 +503,10 @@ void CalcWindowTest::handlerExceptionShowsErrorBox()
         QTest::mouseClick(Calc->URLAMD, Qt::LeftButton);
     }
     QTest::qWait(100);
-    closer.stop();
-    QCOMPARE(titles, QStringList { QStringLiteral("Zentrova") });
-    QCOMPARE(texts, QStringList { QStringLiteral("Access violation") });
-    QCOMPARE(icons, QList<QMessageBox::Icon> { QMessageBox::Critical });
+    boxes.stop();
+    QCOMPARE(boxes.titles, QStringList { QStringLiteral("Zentrova") });
+    QCOMPARE(boxes.texts, QStringList { QStringLiteral("Access violation") });
+    QCOMPARE(boxes.icons, QList<QMessageBox::Icon> { QMessageBox::Critical });
 
     // The window goes on working.
     QVERIFY(Calc->isVisible());
@@ -538,24 +552,12 @@ void CalcWindowTest::exceptionOutsideHandlersShowsErrorBox()
         throw 42;
     };
 
-    QStringList titles, texts;
-    QList<QMessageBox::Icon> icons;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        titles << box->windowTitle();
-        texts << box->text();
-        icons << box->icon();
-        box->accept();
-    });
-    closer.start(10);
+    ErrorBoxes boxes;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-    QTRY_COMPARE_WITH_TIMEOUT(texts, QStringList { text }, 30000);
-    closer.stop();
-    QCOMPARE(titles, QStringList { QStringLiteral("Zentrova") });
-    QCOMPARE(icons, QList<QMessageBox::Icon> { QMessageBox::Critical });
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts, QStringList { text }, 30000);
+    boxes.stop();
+    QCOMPARE(boxes.titles, QStringList { QStringLiteral("Zentrova") });
+    QCOMPARE(boxes.icons, QList<QMessageBox::Icon> { QMessageBox::Critical });
 
     QVERIFY(Calc->isVisible());
     QTest::keyClicks(Calc->Fsb, "250");
