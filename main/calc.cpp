@@ -159,3 +159,5 @@ void TCalc::OpenHost(const char *host)
 {
     ShellOpen(WebAddress(host));
 }
+
+#include "moc_calc.cpp"

@@ -76,3 +76,5 @@ bool HeldPress::eventFilter(QObject *watched, QEvent *event)
         end();
     return false;
 }
+
+#include "moc_held_press.cpp"

@@ -85,3 +85,5 @@ void SpinButton::paintEvent(QPaintEvent *)
         arrow_ == Qt::UpArrow ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
         &painter, this);
 }
+
+#include "moc_spinbutton.cpp"

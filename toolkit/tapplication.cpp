@@ -145,3 +145,5 @@ bool TApplication::event(QEvent *event)
         LoadDecimalMark();
     return QApplication::event(event);
 }
+
+#include "moc_tapplication.cpp"

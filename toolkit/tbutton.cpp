@@ -22,3 +22,5 @@ void TButton::keyPressEvent(QKeyEvent *event)
     }
     QPushButton::keyPressEvent(event);
 }
+
+#include "moc_tbutton.cpp"

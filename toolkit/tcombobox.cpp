@@ -138,3 +138,5 @@ void TComboBox::typeAhead(const QString &typed, quint64 time)
         }
     }
 }
+
+#include "moc_tcombobox.cpp"

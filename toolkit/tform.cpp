@@ -78,3 +78,5 @@ void TForm::closeEvent(QCloseEvent *event)
     if (closeAction_)
         closeAction_();
 }
+
+#include "moc_tform.cpp"

@@ -43,3 +43,5 @@ void TGroupBox::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption.adjusted(gap, 0, -gap, 0), Qt::AlignLeft | Qt::AlignTop, title());
 }
+
+#include "moc_tgroupbox.cpp"

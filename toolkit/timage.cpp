@@ -22,3 +22,5 @@ void TImage::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().window());
     painter.drawImage(0, 0, picture_);
 }
+
+#include "moc_timage.cpp"

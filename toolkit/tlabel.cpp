@@ -202,3 +202,5 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent *event)
     pressed_ = false;
     event->accept();
 }
+
+#include "moc_tlabel.cpp"

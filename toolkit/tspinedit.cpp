@@ -324,3 +324,5 @@ void TSpinEdit::placeButtons()
     up_->setGeometry(x, frame, buttonWidth, upHeight);
     down_->setGeometry(x, frame + upHeight, buttonWidth, inner - upHeight);
 }
+
+#include "moc_tspinedit.cpp"

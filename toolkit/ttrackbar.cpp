@@ -87,3 +87,5 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
         FireEvent(OnChange, this);
     }
 }
+
+#include "moc_ttrackbar.cpp"
