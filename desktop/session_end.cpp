@@ -26,6 +26,20 @@ extern "C" void noteSessionEnd(int)
     errno = saved;
 }
 
+// Whether a signal is left to the loop, which watches the pipe (true), or ends the process at
+// once (false, the state at start).
+void leaveToLoop(bool left)
+{
+    leftToLoop = left ? 1 : 0;
+}
+
+// Empties the pipe once the loop has seen it.
+void drainPipe()
+{
+    char bytes[64];
+    while (read(sessionEndPipe[0], bytes, sizeof bytes) > 0) { }
+}
+
 } // namespace
 
 void CatchSessionEndSignals()
@@ -54,22 +68,6 @@ void CatchSessionEndSignals()
     sigprocmask(SIG_UNBLOCK, &caught, nullptr);
 }
 
-int SessionEndDescriptor()
-{
-    return sessionEndPipe[0];
-}
-
-void LeaveSessionEndToLoop(bool left)
-{
-    leftToLoop = left ? 1 : 0;
-}
-
-void DrainSessionEnd()
-{
-    char bytes[64];
-    while (read(sessionEndPipe[0], bytes, sizeof bytes) > 0) { }
-}
-
 SessionEndWatch::SessionEndWatch(std::function<void()> endSession, QObject *owner)
     : QObject(owner)
     , endSession_(std::move(endSession))
@@ -80,19 +78,19 @@ SessionEndWatch::~SessionEndWatch() = default;
 
 void SessionEndWatch::Start()
 {
-    const int descriptor = SessionEndDescriptor();
-    if (descriptor < 0 || notifier_)
+    // Without the handlers there is no pipe to watch.
+    if (sessionEndPipe[0] < 0 || notifier_)
         return;
-    notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    notifier_ = std::make_unique<QSocketNotifier>(sessionEndPipe[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        DrainSessionEnd();
+        drainPipe();
         endSession_();
     });
-    LeaveSessionEndToLoop(true);
+    leaveToLoop(true);
 }
 
 void SessionEndWatch::Stop()
 {
-    LeaveSessionEndToLoop(false);
+    leaveToLoop(false);
     notifier_.reset();
 }

@@ -18,16 +18,6 @@ class QSocketNotifier;
 // job, nohup) stays ignored; one it blocked is unblocked.
 void CatchSessionEndSignals();
 
-// The pipe's end to watch; -1 when the handlers are not installed.
-int SessionEndDescriptor();
-
-// Whether a signal is left to the loop, which watches the pipe (true), or ends the process at
-// once (false, the state at start).
-void LeaveSessionEndToLoop(bool left);
-
-// Empties the pipe once the loop has seen it.
-void DrainSessionEnd();
-
 // Leaves the signals to the event loop while it runs: between Start and Stop, each one calls
 // endSession from the loop. Start only once the loop is about to run: a quit request made
 // before it would be lost, and a signal that came earlier is still waiting in the pipe. After
