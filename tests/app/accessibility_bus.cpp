@@ -8,6 +8,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QPointer>
+#include <QThread>
 #include <QVariantMap>
 
 #include <cctype>
@@ -21,6 +23,11 @@ namespace {
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString eventInterface = QStringLiteral("org.a11y.atspi.Event.Object");
+const QString busObjectsPath = QStringLiteral("/org/a11y");
+const QString busLauncherService = QStringLiteral("org.a11y.Bus");
+const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
+constexpr const char *eventKinds[] = { "PropertyChange", "Announcement" };
 
 // Generous: a program under the sanitizers answers slowly on a busy machine.
 constexpr int callTimeoutMs = 30000;
@@ -114,13 +121,12 @@ AccessibilityBus::AccessibilityBus(
             "cannot connect to the private bus: " + bus.lastError().message().toStdString());
     // The bus launcher's object (the address and the switch that says screen readers listen)
     // and the registry's, where programs register their application.
-    if (!bus.registerVirtualObject(QStringLiteral("/org/a11y"), this, QDBusConnection::SubPath)
-        || !bus.registerService(QStringLiteral("org.a11y.Bus"))
-        || !bus.registerService(QStringLiteral("org.a11y.atspi.Registry")))
+    if (!bus.registerVirtualObject(busObjectsPath, this, QDBusConnection::SubPath)
+        || !bus.registerService(busLauncherService) || !bus.registerService(registryService))
         throw std::runtime_error("cannot serve the accessibility services on the private bus");
-    for (const char *kind : { "PropertyChange", "Announcement" })
-        if (!bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                QString::fromLatin1(kind), this, SLOT(objectEvent(QDBusMessage))))
+    for (const char *kind : eventKinds)
+        if (!bus.connect(QString(), QString(), eventInterface, QString::fromLatin1(kind), this,
+                SLOT(objectEvent(QDBusMessage))))
             throw std::runtime_error("cannot listen to the programs' events");
 }
 
@@ -227,7 +233,33 @@ QStringList AccessibilityBus::related(
 
 AccessibilityBus::~AccessibilityBus()
 {
+    // Qt's D-Bus thread closes a connection some time after the last reference goes, and then
+    // touches every object still registered on it or listening to it; if this object or the
+    // daemon is gone by then, the test process crashes after its tests passed. So: undo every
+    // registration while the daemon answers, let go of the connection, wait until that thread
+    // has closed it, and only then stop the daemon.
+
+    // Watched as a plain QObject: that thread may be destroying it while this one looks.
+    QPointer<QObject> daemonInterface;
+    {
+        QDBusConnection bus = connection();
+        daemonInterface = bus.interface(); // goes with the connection
+        for (const char *kind : eventKinds)
+            if (!bus.disconnect(QString(), QString(), eventInterface, QString::fromLatin1(kind),
+                    this, SLOT(objectEvent(QDBusMessage))))
+                qWarning("the private bus still delivers %s events to a closed listener", kind);
+        bus.unregisterObject(busObjectsPath, QDBusConnection::UnregisterTree);
+        bus.unregisterService(registryService);
+        bus.unregisterService(busLauncherService);
+    }
+    // Signals not yet delivered to this object each hold the connection.
+    QCoreApplication::removePostedEvents(this);
     QDBusConnection::disconnectFromBus(connectionName_);
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (!daemonInterface.isNull() && !deadline.hasExpired())
+        QThread::msleep(1);
+    if (!daemonInterface.isNull())
+        qWarning("the connection to the private bus is still open as the bus stops");
     bus_.reset();
 }
 
