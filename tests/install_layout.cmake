@@ -1,8 +1,8 @@
 # Installs the build as a user of another distribution would (cmake --install with DESTDIR and a
-# prefix of their own) and checks that exactly the files README.md lists for the package are laid
-# down, under that prefix in place of /usr.
-#   cmake -DBUILD_DIR=... -DREADME=... -DWORK_DIR=... -P install_layout.cmake
-foreach(variable BUILD_DIR README WORK_DIR)
+# prefix of their own) and checks that exactly the package's files (FILE_LIST, one path under
+# /usr a line) are laid down, under that prefix in place of /usr.
+#   cmake -DBUILD_DIR=... -DFILE_LIST=... -DWORK_DIR=... -P install_layout.cmake
+foreach(variable BUILD_DIR FILE_LIST WORK_DIR)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "install_layout.cmake: ${variable} is not set")
     endif()
@@ -23,22 +23,19 @@ endif()
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${destdir}${prefix} ${destdir}/*)
 list(SORT installed)
 
-# The README's list, under /usr, between its heading line and the end of the block.
-file(STRINGS ${README} lines)
+# The package's list, every line but the comments a path under /usr.
+file(STRINGS ${FILE_LIST} lines)
 set(listed)
-set(inside FALSE)
 foreach(line IN LISTS lines)
-    if(line STREQUAL "The package installs these files:")
-        set(inside TRUE)
-    elseif(inside AND line MATCHES "^/usr/(.+)$")
+    if(line MATCHES "^/usr/(.+)$")
         list(APPEND listed ${CMAKE_MATCH_1})
-    elseif(inside AND listed AND line STREQUAL "```")
-        break()
+    elseif(NOT line MATCHES "^(#.*)?$")
+        message(FATAL_ERROR "${FILE_LIST}: not a path under /usr: ${line}")
     endif()
 endforeach()
 list(SORT listed)
 if(NOT listed)
-    message(FATAL_ERROR "README.md lists no package files")
+    message(FATAL_ERROR "${FILE_LIST} lists no files under /usr")
 endif()
 
 if(NOT installed STREQUAL listed)
@@ -50,8 +47,8 @@ if(NOT installed STREQUAL listed)
     list(REMOVE_ITEM extra ${listed})
     list(JOIN missing "\n  " missing)
     list(JOIN extra "\n  " extra)
-    message(FATAL_ERROR "the install under ${prefix} differs from README.md's list\n"
+    message(FATAL_ERROR "the install under ${prefix} differs from ${FILE_LIST}\n"
         "listed, not installed:\n  ${missing}\ninstalled, not listed:\n  ${extra}")
 endif()
 list(LENGTH installed count)
-message(STATUS "${count} files installed under ${prefix}, as README.md lists")
+message(STATUS "${count} files installed under ${prefix}, as ${FILE_LIST} lists")
