@@ -99,8 +99,10 @@ void TCalc::TrackBarFSBChange(TObject *Sender)
     Fsb->SetValue(static_cast<TTrackBar *>(Sender)->Position());
 }
 
-// MultiChange and MaxMemChange do the same; both stay, under the names the window was designed
-// with, and MaxMemChange serves LDT as well.
+// Calculate reads every input afresh, so a change of any list needs nothing but a new
+// calculation, and both handlers do just that. Multi's row of the definition table binds
+// MultiChange, MaxMem's and LDT's bind MaxMemChange: like every handler, each keeps the one name
+// by which the table, this file and the tests know it.
 void TCalc::MultiChange(TObject *)
 {
     Calculate();

@@ -13,8 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
-// The calculator window. Its controls and handlers carry the names the window was designed
-// with; the window is built from its definition table (calc_definition.cpp).
+// The calculator window, built from its definition table (calc_definition.cpp), whose rows bind
+// to these members. Each control and handler has one name, the same in the table, the code and
+// the tests, so that a row, its member and the tests that drive it are found by that name.
 class TCalc : public TForm {
     Q_OBJECT
 

@@ -12,9 +12,10 @@ Qt::CursorShape shapeOf(TCursor cursor)
     switch (cursor) {
     case crHandPoint:
         return Qt::PointingHandCursor;
-    default:
-        return Qt::ArrowCursor;
+    case crDefault:
+        break;
     }
+    return Qt::ArrowCursor;
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
-// Cursor identifiers of the classic toolkit.
-using TCursor = std::int16_t;
-inline constexpr TCursor crDefault = 0;
-inline constexpr TCursor crHandPoint = -21;
+// The application-wide cursors, under the names the window's code uses for them.
+enum TCursor {
+    crDefault, // none of the application's own: each control shows its own cursor
+    crHandPoint, // the pointing hand (Qt::PointingHandCursor) that marks a link
+};
 
 // The application-wide cursor. While it is crDefault every control shows its own cursor;
 // otherwise it shows over all of the application's windows.
