@@ -2,15 +2,16 @@
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -27,6 +28,12 @@ std::vector<char *> pointers(std::vector<std::string> &strings)
         result.push_back(s.data());
     result.push_back(nullptr);
     return result;
+}
+
+// Debian 12's glibc declares pidfd_open without C linkage, so C++ cannot link its wrapper.
+int openPidfd(pid_t pid)
+{
+    return int(syscall(SYS_pidfd_open, pid, 0));
 }
 
 std::string nameOf(const std::string &entry)
@@ -116,6 +123,17 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
             close(reportFd_);
         throw std::system_error(forkError, std::generic_category(), "fork");
     }
+    // Readable once the child has ended, so that waiting for it is one poll with the deadline
+    // as its timeout. The child is ours and not yet reaped, so the number is still its own.
+    exitFd_ = openPidfd(pid_);
+    if (exitFd_ < 0) {
+        const int error = errno;
+        kill(pid_, SIGKILL);
+        reap(0);
+        if (reportFd_ >= 0)
+            close(reportFd_);
+        throw std::system_error(error, std::generic_category(), "pidfd_open");
+    }
 }
 
 ChildProcess::~ChildProcess()
@@ -123,6 +141,8 @@ ChildProcess::~ChildProcess()
     stop();
     if (reportFd_ >= 0)
         close(reportFd_);
+    if (exitFd_ >= 0)
+        close(exitFd_);
 }
 
 bool ChildProcess::reap(int options)
@@ -153,9 +173,14 @@ bool ChildProcess::running()
 std::optional<ExitStatus> ChildProcess::waitForExit(Clock::time_point deadline)
 {
     while (!reap(WNOHANG)) {
-        if (Clock::now() >= deadline)
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
             return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pollfd ended { exitFd_, POLLIN, 0 };
+        const auto timeout = std::min<std::chrono::milliseconds::rep>(
+            left.count(), std::numeric_limits<int>::max());
+        // Interrupted or not, the loop looks again before it waits again.
+        poll(&ended, 1, int(timeout));
     }
     return status_;
 }

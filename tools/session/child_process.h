@@ -70,6 +70,7 @@ private:
     pid_t pid_ = -1;
     int stopSignal_ = SIGKILL;
     int reportFd_ = -1;
+    int exitFd_ = -1;
     std::optional<ExitStatus> status_;
 };
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -28,30 +28,46 @@ std::string randomCookie()
     return std::string(cookie.data(), cookie.size());
 }
 
-void appendCounted(std::string &out, const std::string &bytes)
+std::string hex(const std::string &bytes)
 {
-    out += static_cast<char>(bytes.size() >> 8);
-    out += static_cast<char>(bytes.size() & 0xff);
-    out += bytes;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xf];
+    }
+    return text;
 }
 
-// One entry in the Xauthority format: family "any address", no display number (so it matches
-// whichever number the server picks), MIT-MAGIC-COOKIE-1 and the cookie.
-void writeAuthority(const std::filesystem::path &file, const std::string &cookie)
+// xauth writes the cookie as an entry for any address and any display number, which matches
+// whichever number the server picks as it starts (-displayfd). `xauth add` wants the display's
+// name, which is not known yet; xauth's numeric form (family ffff, empty address and number)
+// says "any". The entry is handed over in a file in our private folder, never on a command
+// line where other users would see the cookie.
+void writeAuthority(const std::filesystem::path &directory, const std::filesystem::path &file,
+    const std::string &cookie, ChildProcess::Clock::time_point deadline)
 {
-    std::string entry = "\xff\xff";
-    appendCounted(entry, "");
-    appendCounted(entry, "");
-    appendCounted(entry, "MIT-MAGIC-COOKIE-1");
-    appendCounted(entry, cookie);
-
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), file.string());
-    const bool written = write(fd, entry.data(), entry.size()) == ssize_t(entry.size());
-    close(fd);
-    if (!written)
-        throw std::runtime_error("cannot write " + file.string());
+    static constexpr char protocol[] = "MIT-MAGIC-COOKIE-1";
+    const std::filesystem::path entry = directory / "cookie";
+    {
+        std::ofstream numeric(entry);
+        numeric << "ffff 0000  0000  " << std::setw(4) << std::setfill('0') << std::hex
+                << (sizeof protocol - 1) << ' ' << hex(protocol) << ' ' << std::setw(4)
+                << cookie.size() << ' ' << hex(cookie) << '\n';
+    }
+    ChildProcess::Options options;
+    options.outputFile = (directory / "xauth.log").string();
+    ChildProcess xauth("xauth", { "-q", "-f", file.string(), "nmerge", entry.string() },
+        environmentWith({}), options);
+    const auto status = xauth.waitForExit(deadline);
+    std::filesystem::remove(entry);
+    if (!status || !status->exited || status->code != 0) {
+        std::ifstream log(directory / "xauth.log");
+        std::ostringstream text;
+        text << log.rdbuf();
+        throw std::runtime_error(
+            "xauth could not write " + file.string() + " (is it installed?)\n" + text.str());
+    }
 }
 
 } // namespace
@@ -65,8 +81,9 @@ VirtualXServer::VirtualXServer(std::chrono::milliseconds startTimeout, const std
     try {
         if (mkdir((directory_ / "runtime").c_str(), 0700) != 0)
             throw std::system_error(errno, std::generic_category(), "mkdir");
+        const auto deadline = ChildProcess::Clock::now() + startTimeout;
         cookie_ = randomCookie();
-        writeAuthority(authorityFile(), cookie_);
+        writeAuthority(directory_, authorityFile(), cookie_, deadline);
 
         ChildProcess::Options options;
         options.outputFile = (directory_ / "Xvfb.log").string();
@@ -79,7 +96,7 @@ VirtualXServer::VirtualXServer(std::chrono::milliseconds startTimeout, const std
                 "-br" },
             environmentWith({}), options);
         // The number comes once the server accepts connections.
-        const auto number = server_->readReport(ChildProcess::Clock::now() + startTimeout);
+        const auto number = server_->readReport(deadline);
         if (!number || number->empty())
             throw std::runtime_error("Xvfb did not start (is it installed?)\n" + log());
         display_ = ":" + *number;
