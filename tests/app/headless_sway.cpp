@@ -2,18 +2,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <poll.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -22,12 +17,6 @@
 
 namespace {
 
-constexpr int runCommand = 0;
-constexpr int getOutputs = 3;
-constexpr int getTree = 4;
-constexpr int getInputs = 100;
-constexpr char ipcMagic[] = { 'i', '3', '-', 'i', 'p', 'c' };
-
 // No X server: with Xwayland sway would open X sockets in /tmp that outlive a killed test.
 constexpr char swayConfiguration[] = "xwayland disable\n";
 
@@ -35,34 +24,6 @@ void makeFolder(const std::filesystem::path &path)
 {
     if (mkdir(path.c_str(), 0700) != 0)
         throw std::system_error(errno, std::generic_category(), "mkdir " + path.string());
-}
-
-int millisecondsUntil(HeadlessSway::Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - HeadlessSway::Clock::now());
-    return left.count() > 0 ? int(left.count()) : 0;
-}
-
-bool transfer(
-    int fd, char *data, std::size_t size, bool sending, HeadlessSway::Clock::time_point deadline)
-{
-    while (size > 0) {
-        pollfd ready { fd, short(sending ? POLLOUT : POLLIN), 0 };
-        const int waited = poll(&ready, 1, millisecondsUntil(deadline));
-        if (waited < 0 && errno == EINTR)
-            continue;
-        if (waited <= 0)
-            return false;
-        const ssize_t done = sending ? send(fd, data, size, MSG_NOSIGNAL) : recv(fd, data, size, 0);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        size -= std::size_t(done);
-    }
-    return true;
 }
 
 // How many entries of a reply listing sway's outputs or inputs have this value in the field.
@@ -121,9 +82,8 @@ HeadlessSway::HeadlessSway(std::chrono::seconds startTimeout)
         ChildProcess::Options options;
         options.outputFile = (directory_ / "sway.log").string();
         options.stopSignal = SIGTERM;
-        std::vector<std::string> environment = clientEnvironment(
-            { "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
-                "SWAYSOCK=" + (directory_ / "runtime" / "sway-ipc.sock").string() });
+        std::vector<std::string> environment = clientEnvironment({ "WLR_BACKENDS=headless",
+            "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "SWAYSOCK=" + ipcSocket() });
         sway_ = launch(
             "sway", { "--config", (directory_ / "sway.config").string() }, environment, options);
 
@@ -143,7 +103,7 @@ HeadlessSway::HeadlessSway(std::chrono::seconds startTimeout)
                 if (entry.path().filename().string().starts_with("wayland-") && entry.is_socket())
                     waylandDisplay_ = entry.path().filename().string();
             return !waylandDisplay_.empty()
-                && countOf(message(getOutputs, {}, deadline), "active", true) > 0;
+                && countOf(message("get_outputs", {}, deadline), "active", true) > 0;
         });
 
         if (!plugKeyboard(deadline))
@@ -231,7 +191,7 @@ bool HeadlessSway::type(const std::vector<std::string> &arguments, Clock::time_p
 bool HeadlessSway::plugKeyboard(Clock::time_point deadline)
 {
     const auto keyboards = [&] {
-        return countOf(message(getInputs, {}, deadline), "type", QStringLiteral("keyboard"));
+        return countOf(message("get_inputs", {}, deadline), "type", QStringLiteral("keyboard"));
     };
     const int before = keyboards();
     ChildProcess::Options options;
@@ -249,7 +209,7 @@ bool HeadlessSway::plugKeyboard(Clock::time_point deadline)
 
 std::optional<QJsonObject> HeadlessSway::windowOf(pid_t pid, Clock::time_point deadline) const
 {
-    const auto tree = message(getTree, {}, deadline);
+    const auto tree = message("get_tree", {}, deadline);
     if (!tree)
         return std::nullopt;
     return findByPid(QJsonDocument::fromJson(QByteArray::fromStdString(*tree)).object(), pid);
@@ -257,52 +217,36 @@ std::optional<QJsonObject> HeadlessSway::windowOf(pid_t pid, Clock::time_point d
 
 bool HeadlessSway::command(const std::string &command, Clock::time_point deadline) const
 {
-    const auto reply = message(runCommand, command, deadline);
-    if (!reply)
-        return false;
-    const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(*reply)).array();
-    if (results.isEmpty())
-        return false;
-    for (const QJsonValue &result : results)
-        if (!result.toObject().value(QStringLiteral("success")).toBool())
-            return false;
-    return true;
+    // swaymsg's status is 0 only when sway ran every part of the command.
+    return message("command", command, deadline).has_value();
 }
 
-// One request and its reply over sway's IPC socket (the i3 protocol: magic, payload length,
-// message type, payload).
-std::optional<std::string> HeadlessSway::message(
-    int type, const std::string &payload, Clock::time_point deadline) const
+std::string HeadlessSway::ipcSocket() const
 {
-    const std::string socketPath = (directory_ / "runtime" / "sway-ipc.sock").string();
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path)
-        return std::nullopt;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    return (directory_ / "runtime" / "sway-ipc.sock").string();
+}
 
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+// One request and its reply, through swaymsg; nullopt when swaymsg fails, sway reports a failed
+// command, or the deadline passes first.
+std::optional<std::string> HeadlessSway::message(
+    const std::string &type, const std::string &payload, Clock::time_point deadline) const
+{
+    const std::filesystem::path replyFile = directory_ / "swaymsg.reply";
+    ChildProcess::Options options;
+    options.outputFile = replyFile.string();
+    std::vector<std::string> arguments { "--socket", ipcSocket(), "--raw", "--type", type };
+    if (!payload.empty())
+        arguments.insert(arguments.end(), { "--", payload });
+    ChildProcess swaymsg("swaymsg", arguments, environmentWith({}), options);
+    const auto status = swaymsg.waitForExit(deadline);
+    if (status && status->exited && status->code == 127)
+        throw Unavailable("swaymsg, which comes with sway, is not installed");
+    if (!status || !status->exited || status->code != 0)
         return std::nullopt;
-    std::optional<std::string> reply;
-    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
-        std::string request(ipcMagic, sizeof ipcMagic);
-        const std::uint32_t header[2] = { std::uint32_t(payload.size()), std::uint32_t(type) };
-        request.append(reinterpret_cast<const char *>(header), sizeof header);
-        request += payload;
-        char answer[sizeof ipcMagic + sizeof header];
-        if (transfer(fd, request.data(), request.size(), true, deadline)
-            && transfer(fd, answer, sizeof answer, false, deadline)
-            && std::memcmp(answer, ipcMagic, sizeof ipcMagic) == 0) {
-            std::uint32_t length = 0;
-            std::memcpy(&length, answer + sizeof ipcMagic, sizeof length);
-            std::string body(length, '\0');
-            if (transfer(fd, body.data(), body.size(), false, deadline))
-                reply = std::move(body);
-        }
-    }
-    close(fd);
-    return reply;
+    std::ifstream file(replyFile);
+    std::ostringstream reply;
+    reply << file.rdbuf();
+    return reply.str();
 }
 
 std::string HeadlessSway::log() const

@@ -62,8 +62,9 @@ private:
         const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
         const ChildProcess::Options &options) const;
     bool plugKeyboard(Clock::time_point deadline);
+    std::string ipcSocket() const;
     std::optional<std::string> message(
-        int type, const std::string &payload, Clock::time_point deadline) const;
+        const std::string &type, const std::string &payload, Clock::time_point deadline) const;
     std::string log() const;
 
     std::filesystem::path directory_;
