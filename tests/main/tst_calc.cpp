@@ -20,26 +20,28 @@
 
 namespace {
 
-// Reads and accepts every error box as it comes up, as a user who reads it would.
-struct ErrorBoxes {
+// Reads and accepts every error box as it comes up, as a user who reads it would: when a box is
+// shown it is read, and accepted from within the loop it runs once that loop has started.
+class ErrorBoxes : public QObject {
+public:
     QStringList titles, texts;
     QList<QMessageBox::Icon> icons;
-    QTimer reader;
 
-    ErrorBoxes()
+    ErrorBoxes() { QCoreApplication::instance()->installEventFilter(this); }
+    void stop() { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        QObject::connect(&reader, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show) {
             titles << box->windowTitle();
             texts << box->text();
             icons << box->icon();
-            box->accept();
-        });
-        reader.start(10);
+            QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
+        }
+        return false;
     }
-    void stop() { reader.stop(); }
 };
 
 } // namespace
@@ -502,7 +504,9 @@ void CalcWindowTest::handlerExceptionShowsErrorBox()
     } else {
         QTest::mouseClick(Calc->URLAMD, Qt::LeftButton);
     }
-    QTest::qWait(100);
+    // The box has come and gone within the action; whatever the action left pending (a posted
+    // event, a zero timer) runs now, so that a second box would be counted too.
+    QCoreApplication::processEvents();
     boxes.stop();
     QCOMPARE(boxes.titles, QStringList { QStringLiteral("Zentrova") });
     QCOMPARE(boxes.texts, QStringList { QStringLiteral("Access violation") });
