@@ -3,14 +3,18 @@
 // Widgets program does to show a window; the one-label window adds what showing any text costs
 // (the font system), which is the fairer floor for a window full of text.
 //
-//   build/default/bench/startup/startup_benchmark [ROUNDS]   (30 by default)
+//   build/default/bench/startup/startup_benchmark [--zentrova NAME=PATH]... [ROUNDS]
+//
+// ROUNDS is 30 by default. Each --zentrova measures the program at PATH under NAME in place of
+// the Zentrova of this build; given twice, it sets two builds side by side in one run (the same
+// load, the same turns), which is how a change is compared with what came before it.
 //
 // Each run is timed from just before the fork to the moment the window's MapNotify reaches us,
 // and to its first frame (the window's top row no longer the black of the root; polled every
 // 2 ms). Once drawn, the window is asked to close (WM_DELETE_WINDOW) and the peak resident set
 // comes from wait4. The programs take turns, the one that goes first rotating every round,
-// after a warm-up that is not counted. Prints the quartiles of each program, and Zentrova's ratio
-// to each floor: of the medians, and the quartiles of the ratios within a round.
+// after a warm-up that is not counted. Prints the quartiles of each program, and each Zentrova's
+// ratio to each floor: of the medians, and the quartiles of the ratios within a round.
 
 #include "tools/session/child_process.h"
 #include "tools/session/session_bus.h"
@@ -18,7 +22,6 @@
 #include "tools/session/x_client.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -38,8 +41,8 @@ constexpr char windowTitle[] = "Zentrova";
 constexpr int warmUpRounds = 3;
 
 struct Program {
-    const char *name;
-    const char *path;
+    std::string name;
+    std::string path;
     std::vector<double> mappedMs, drawnMs, peakMiB;
 };
 
@@ -55,7 +58,7 @@ Run measure(const Program &program, const std::vector<std::string> &environment,
     ChildProcess child(program.path, {}, environment);
     const auto mapped = x.waitForMap(deadline, windowTitle, [&child] { return !child.running(); });
     if (!mapped)
-        throw std::runtime_error(std::string(program.name) + ": no window was mapped");
+        throw std::runtime_error(program.name + ": no window was mapped");
 
     XClient::Rect row = x.geometry(mapped->window);
     row.height = 1;
@@ -66,15 +69,15 @@ Run measure(const Program &program, const std::vector<std::string> &environment,
         if (std::any_of(pixels.begin(), pixels.end(), [](auto p) { return p != 0xff000000u; }))
             break;
         if (drawn >= deadline)
-            throw std::runtime_error(std::string(program.name) + ": the window was not drawn");
+            throw std::runtime_error(program.name + ": the window was not drawn");
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
     if (!x.closePolitely(mapped->window))
-        throw std::runtime_error(std::string(program.name) + ": the window cannot be closed");
+        throw std::runtime_error(program.name + ": the window cannot be closed");
     const auto status = child.waitForExit(deadline);
     if (!status || !status->exited || status->code != 0)
-        throw std::runtime_error(std::string(program.name) + ": did not exit with status 0");
+        throw std::runtime_error(program.name + ": did not exit with status 0");
     return { Milliseconds(mapped->when - started).count(), Milliseconds(drawn - started).count(),
         double(status->peakResidentKiB) / 1024.0 };
 }
@@ -123,7 +126,7 @@ void printRatios(const Program &zentrova, const Program &floor, Series series)
 
 int usage()
 {
-    std::fputs("usage: startup_benchmark [ROUNDS]\n", stderr);
+    std::fputs("usage: startup_benchmark [--zentrova NAME=PATH]... [ROUNDS]\n", stderr);
     return 2;
 }
 
@@ -132,22 +135,36 @@ int usage()
 int main(int argc, char **argv)
 {
     int rounds = 30;
-    if (argc > 2)
-        return usage();
-    if (argc == 2) {
-        const std::string_view value = argv[1];
-        const auto [end, error]
-            = std::from_chars(value.data(), value.data() + value.size(), rounds);
-        if (error != std::errc() || end != value.data() + value.size() || rounds < 1)
-            return usage();
-    }
-
-    // The floors first, Zentrova last.
-    std::array<Program, 3> programs { {
+    bool roundsGiven = false;
+    // The floors first, then the Zentrovas.
+    std::vector<Program> programs {
         { "bare Qt window", BARE_WINDOW_PROGRAM, {}, {}, {} },
         { "one-label window", LABEL_WINDOW_PROGRAM, {}, {}, {} },
-        { "Zentrova", ZENTROVA_PROGRAM, {}, {}, {} },
-    } };
+    };
+    const std::size_t floors = programs.size();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--zentrova") {
+            if (++i == argc)
+                return usage();
+            const std::string_view named = argv[i];
+            const auto equals = named.find('=');
+            if (equals == 0 || equals == std::string_view::npos || equals + 1 == named.size())
+                return usage();
+            programs.push_back({ std::string(named.substr(0, equals)),
+                std::string(named.substr(equals + 1)), {}, {}, {} });
+            continue;
+        }
+        const auto [end, error]
+            = std::from_chars(argument.data(), argument.data() + argument.size(), rounds);
+        if (roundsGiven || error != std::errc() || end != argument.data() + argument.size()
+            || rounds < 1)
+            return usage();
+        roundsGiven = true;
+    }
+    if (programs.size() == floors)
+        programs.push_back({ "Zentrova", ZENTROVA_PROGRAM, {}, {}, {} });
+
     try {
         VirtualXServer server;
         SessionBus bus;
@@ -156,7 +173,7 @@ int main(int argc, char **argv)
         XClient x(server.display(), server.cookie());
         x.watchTopLevels();
         for (int round = -warmUpRounds; round < rounds; ++round) {
-            // Each program goes first, second and third equally often, so a change of the
+            // Each program takes each place in the order equally often, so a change of the
             // machine's load within a round falls on all of them alike.
             const auto first = std::size_t(round + warmUpRounds) % programs.size();
             for (std::size_t turn = 0; turn < programs.size(); ++turn) {
@@ -177,7 +194,7 @@ int main(int argc, char **argv)
     std::printf("%d rounds each, taking turns, after %d warm-up rounds\n\n", rounds, warmUpRounds);
     std::printf("%-20s", "");
     for (const Program &program : programs)
-        std::printf("  %-*s", &program == &programs.back() ? 0 : 23, program.name);
+        std::printf("  %-*s", &program == &programs.back() ? 0 : 23, program.name.c_str());
     std::printf("\n%-20s", "");
     for (std::size_t i = 0; i < programs.size(); ++i)
         std::printf("  %7s %7s %7s", "q1", "median", "q3");
@@ -191,19 +208,20 @@ int main(int argc, char **argv)
         std::printf("\n");
     }
 
-    const Program &zentrova = programs.back();
-    std::printf("\n%-20s", "Zentrova / floor");
-    for (std::size_t floor = 0; floor + 1 < programs.size(); ++floor)
-        std::printf("  %-*s", floor + 2 == programs.size() ? 0 : 34, programs[floor].name);
-    std::printf("\n%-20s", "");
-    for (std::size_t floor = 0; floor + 1 < programs.size(); ++floor)
-        std::printf("  %10s    %s", "of medians", "per round: q1 med q3");
-    std::printf("\n");
-    for (const Measure &measure : measures) {
-        std::printf("%-20s", measure.name);
-        for (std::size_t floor = 0; floor + 1 < programs.size(); ++floor)
-            printRatios(zentrova, programs[floor], measure.series);
+    for (std::size_t zentrova = floors; zentrova < programs.size(); ++zentrova) {
+        std::printf("\n%-20s", (programs[zentrova].name + " / floor").c_str());
+        for (std::size_t floor = 0; floor < floors; ++floor)
+            std::printf("  %-*s", floor + 1 == floors ? 0 : 34, programs[floor].name.c_str());
+        std::printf("\n%-20s", "");
+        for (std::size_t floor = 0; floor < floors; ++floor)
+            std::printf("  %10s    %s", "of medians", "per round: q1 med q3");
         std::printf("\n");
+        for (const Measure &measure : measures) {
+            std::printf("%-20s", measure.name);
+            for (std::size_t floor = 0; floor < floors; ++floor)
+                printRatios(programs[zentrova], programs[floor], measure.series);
+            std::printf("\n");
+        }
     }
     return 0;
 }
