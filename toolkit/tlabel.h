@@ -14,8 +14,9 @@ using TFontStyles = unsigned;
 // starting with OnMouseEnter; they follow the pointer also while a button is held, and a label
 // hidden with the pointer on it gets its OnMouseLeave.
 //
-// A link label shows its caption in the palette's link colour and tells assistive technology
-// that it is a link to its address, with one press action that runs OnClick as a click does.
+// A link label shows its caption in the palette's link colour, made readable on the label's
+// background where the colour scheme's is not, and tells assistive technology that it is a link
+// to its address, with one press action that runs OnClick as a click does.
 class TLabel : public QLabel {
     Q_OBJECT
 
@@ -42,6 +43,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
