@@ -55,7 +55,7 @@ public:
     void doAction(const QString &action) override
     {
         if (action == pressAction() && label()->isEnabled())
-            FireEvent(label()->OnClick, label());
+            label()->activate(TLabel::Activation::PressAction);
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -180,6 +180,20 @@ void TLabel::paintEvent(QPaintEvent *event)
         QPalette::Link);
 }
 
+void TLabel::activate(Activation how)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameActivation = lastActivation_ && lastActivation_->how != how
+        && now - lastActivation_->when < SameActivationWithin;
+    lastActivation_ = LastActivation { how, now };
+    if (sameActivation) {
+        // One activation of the pair: a third must not pair with the second.
+        lastActivation_.reset();
+        return;
+    }
+    FireEvent(OnClick, this);
+}
+
 void TLabel::AdjustBounds()
 {
     const QFontMetrics metrics(font());
@@ -265,7 +279,7 @@ void TLabel::mouseReleaseEvent(QMouseEvent *event)
     pressed_ = false;
     event->accept();
     if (click)
-        FireEvent(OnClick, this);
+        activate(Activation::Click);
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent *event)

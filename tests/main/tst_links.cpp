@@ -148,6 +148,8 @@ private slots:
     void linkColourFollowsPalette();
     void linkForAssistiveTechnology_data();
     void linkForAssistiveTechnology();
+    void oneActivationOpensOnce_data();
+    void oneActivationOpensOnce();
     void linkReadableOnEveryScheme_data();
     void linkReadableOnEveryScheme();
 
@@ -638,6 +640,55 @@ void LinksTest::linkForAssistiveTechnology()
     QCOMPARE(QApplication::focusWidget(), focused);
     QVERIFY(isPlain(target));
     QCOMPARE(target->focusPolicy(), Qt::NoFocus);
+}
+
+// How a link is activated: by the user's click, by assistive technology's press action, or a
+// pause longer than assistive technology ever takes between its click and its press.
+enum class Step { Click, PressAction, Pause };
+
+void LinksTest::oneActivationOpensOnce_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<int>("opens");
+
+    using enum Step;
+    QTest::newRow("click, then the press action at once") << QList { Click, PressAction } << 1;
+    QTest::newRow("press action, then a click at once") << QList { PressAction, Click } << 1;
+    QTest::newRow("click, press action, then another press action")
+        << QList { Click, PressAction, PressAction } << 2;
+    QTest::newRow("two clicks") << QList { Click, Click } << 2;
+    QTest::newRow("two press actions") << QList { PressAction, PressAction } << 2;
+    QTest::newRow("two clicks far apart") << QList { Click, Pause, Click } << 2;
+    QTest::newRow("click, then the press action long after")
+        << QList { Click, Pause, PressAction } << 2;
+}
+
+// A screen reader that clicks a link on the user's behalf may judge its click failed, and then
+// press the link's action as well: the user asked once, so one browser window opens.
+void LinksTest::oneActivationOpensOnce()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(int, opens);
+    TLabel *const target = Calc->URLAMD;
+    const QPoint on = centreOf(target);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(face && face->actionInterface());
+
+    pointAt(on);
+    for (const Step step : std::as_const(steps)) {
+        switch (step) {
+        case Step::Click:
+            QTest::mouseClick(Calc->windowHandle(), Qt::LeftButton, {}, on);
+            break;
+        case Step::PressAction:
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        case Step::Pause:
+            QTest::qWait(int(TLabel::SameActivationWithin.count()) + 250);
+            break;
+        }
+    }
+    QCOMPARE(browser_.opened, QStringList(opens, QStringLiteral("http://www.amd.com")));
 }
 
 // Where the link's colour on a scheme comes from: the scheme's own link colour, or Qt's.
