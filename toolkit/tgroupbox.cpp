@@ -29,6 +29,19 @@ public:
             return static_cast<TGroupBox *>(widget())->Caption();
         return ReadingOrderAccessible::text(kind);
     }
+
+    // As Qt's own group box does: a group with a caption labels each of its members.
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        auto related = ReadingOrderAccessible::relations(match);
+        if (!(match & QAccessible::Labelled) || text(QAccessible::Name).isEmpty())
+            return related;
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *member = child(i))
+                related.emplace_back(member, QAccessible::Labelled);
+        return related;
+    }
 };
 
 } // namespace

@@ -205,6 +205,13 @@ void GroupBoxTest::childrenInReadingOrder()
         QCOMPARE(face->indexOfChild(face->child(i)), i);
         QCOMPARE(face->child(i)->parent(), face);
     }
+    // A group's caption labels each of its members, as for any group box.
+    if (inGroup) {
+        QStringList labelled;
+        for (const auto &[member, relation] : face->relations(QAccessible::Labelled))
+            labelled << member->text(QAccessible::Name);
+        QCOMPARE(labelled, read);
+    }
     // Only what assistive technology is offered changes: the children keep the order they
     // were made in, which is also the order they are drawn in.
     QList<QObject *> labels;
