@@ -175,11 +175,10 @@ void BuildForm(TCalc &form, const FormDefinition &definition)
         QWidget *control = create(form, row, windowFont);
         control->setObjectName(text(row.name));
         control->setGeometry(row.left, row.top, row.width, row.height);
-        if (row.ownColor) {
-            QPalette own = control->palette();
-            own.setColor(QPalette::Window, form.palette().color(QPalette::Window));
-            control->setPalette(own);
-        }
+        // The window's colour is a colour of the desktop's scheme: taken by its role rather than
+        // copied, it follows a change of scheme while the window is open.
+        if (row.ownColor)
+            control->setBackgroundRole(QPalette::Window);
         built.emplace_back(control, &row);
     }
 

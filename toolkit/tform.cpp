@@ -1,5 +1,7 @@
 #include "toolkit/tform.h"
 
+#include "toolkit/reading_order.h"
+
 #include <QCloseEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -12,6 +14,16 @@ int placeAlong(int start, int length, int areaStart, int areaLength)
     if (length > areaLength)
         return areaStart;
     return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+// A plain top-level widget is a filler to assistive technology; the window is a frame named by
+// its caption, as a main window is, so that a screen reader can tell the user where they are.
+QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+{
+    auto *form = qobject_cast<TForm *>(object);
+    if (className != QLatin1String("TForm") || !form)
+        return nullptr;
+    return new ReadingOrderAccessible(form, QAccessible::Window);
 }
 
 } // namespace
@@ -28,6 +40,11 @@ TForm::TForm()
           Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint)
 {
+    static const bool accessibleForms = [] {
+        QAccessible::installFactory(&accessibleForm);
+        return true;
+    }();
+    (void)accessibleForms;
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 

@@ -1,10 +1,59 @@
 #include "toolkit/tgroupbox.h"
 
+#include "toolkit/reading_order.h"
+
 #include <QPainter>
+
+namespace {
+
+// A group named by its caption whose members a screen reader meets as the eye does: each
+// caption before the input or the result beside it.
+class TGroupBoxAccessible : public ReadingOrderAccessible {
+public:
+    explicit TGroupBoxAccessible(TGroupBox *box)
+        : ReadingOrderAccessible(box, QAccessible::Grouping)
+    {
+    }
+
+    static QAccessibleInterface *create(const QString &className, QObject *object)
+    {
+        auto *box = qobject_cast<TGroupBox *>(object);
+        if (className != QLatin1String("TGroupBox") || !box)
+            return nullptr;
+        return new TGroupBoxAccessible(box);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<TGroupBox *>(widget())->Caption();
+        return ReadingOrderAccessible::text(kind);
+    }
+
+    // As Qt's own group box does: a group with a caption labels each of its members.
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        auto related = ReadingOrderAccessible::relations(match);
+        if (!(match & QAccessible::Labelled) || text(QAccessible::Name).isEmpty())
+            return related;
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *member = child(i))
+                related.emplace_back(member, QAccessible::Labelled);
+        return related;
+    }
+};
+
+} // namespace
 
 TGroupBox::TGroupBox(QWidget *parent)
     : QGroupBox(parent)
 {
+    static const bool accessibleGroups = [] {
+        QAccessible::installFactory(&TGroupBoxAccessible::create);
+        return true;
+    }();
+    (void)accessibleGroups;
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 // A link label as assistive technology sees it: a link named by its caption, whose value is
 // the address it opens, with the press action of a click. It takes no focus, so the window's
@@ -51,7 +55,7 @@ public:
     void doAction(const QString &action) override
     {
         if (action == pressAction() && label()->isEnabled())
-            FireEvent(label()->OnClick, label());
+            label()->activate(TLabel::Activation::PressAction);
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -106,6 +110,88 @@ void TLabel::SetLinkAddress(const QString &address)
     // The link role of the palette follows the colour scheme: the classic blue on a light
     // one, a readable colour on a dark or high-contrast one.
     setForegroundRole(address.isEmpty() ? QPalette::NoRole : QPalette::Link);
+    update();
+}
+
+namespace {
+
+double linearChannel(double value)
+{
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linearChannel(rgb.redF()) + 0.7152 * linearChannel(rgb.greenF())
+        + 0.0722 * linearChannel(rgb.blueF());
+}
+
+// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = relativeLuminance(a) + 0.05;
+    const double second = relativeLuminance(b) + 0.05;
+    return std::max(first, second) / std::min(first, second);
+}
+
+// The colour, or the same hue made lighter or darker by the least step, that shows text on the
+// background with a contrast of at least 4.5 to 1.
+QColor readableOn(const QColor &colour, const QColor &background)
+{
+    constexpr double readable = 4.5;
+    if (contrastRatio(colour, background) >= readable)
+        return colour;
+    // Lighter on a background that black text would read worse on than white, darker
+    // otherwise: white and black meet at this luminance, and the one chosen always reaches
+    // 4.58 to 1 at its end.
+    const double evenLuminance = std::sqrt(1.05 * 0.05) - 0.05;
+    const int step = relativeLuminance(background) < evenLuminance ? 1 : -1;
+    const QColor hsl = colour.toHsl();
+    // Lightness moves every channel the same way, so the first lightness that reads is the
+    // nearest one; hue and saturation stay.
+    for (int lightness = hsl.lightness() + step; lightness >= 0 && lightness <= 255;
+        lightness += step) {
+        // Measured as painted, in eight bits a channel.
+        const QColor candidate = QColor::fromRgba(
+            QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness, colour.alpha()).rgba());
+        if (contrastRatio(candidate, background) >= readable)
+            return candidate;
+    }
+    return step > 0 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+} // namespace
+
+void TLabel::paintEvent(QPaintEvent *event)
+{
+    if (linkAddress_.isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The scheme's link colour can be unreadable on its own window, and it changes with the
+    // scheme; measured at each paint, the colour follows without watching palettes.
+    QPalette shown = palette();
+    shown.setColor(
+        QPalette::Link, readableOn(shown.color(QPalette::Link), shown.color(backgroundRole())));
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(),
+        QStyle::visualAlignment(layoutDirection(), alignment()), shown, isEnabled(), text(),
+        QPalette::Link);
+}
+
+void TLabel::activate(Activation how)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameActivation = lastActivation_ && lastActivation_->how != how
+        && now - lastActivation_->when < SameActivationWithin;
+    lastActivation_ = LastActivation { how, now };
+    if (sameActivation) {
+        // One activation of the pair: a third must not pair with the second.
+        lastActivation_.reset();
+        return;
+    }
+    FireEvent(OnClick, this);
 }
 
 void TLabel::AdjustBounds()
@@ -193,7 +279,7 @@ void TLabel::mouseReleaseEvent(QMouseEvent *event)
     pressed_ = false;
     event->accept();
     if (click)
-        FireEvent(OnClick, this);
+        activate(Activation::Click);
 }
 
 void TLabel::mouseDoubleClickEvent(QMouseEvent *event)

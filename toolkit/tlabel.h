@@ -3,6 +3,8 @@
 #include "toolkit/tobject.h"
 
 #include <QLabel>
+#include <chrono>
+#include <optional>
 
 // Font styles of the classic toolkit, combined as a set; writing a style replaces the whole set.
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -14,8 +16,11 @@ using TFontStyles = unsigned;
 // starting with OnMouseEnter; they follow the pointer also while a button is held, and a label
 // hidden with the pointer on it gets its OnMouseLeave.
 //
-// A link label shows its caption in the palette's link colour and tells assistive technology
-// that it is a link to its address, with one press action that runs OnClick as a click does.
+// A link label shows its caption in the palette's link colour, made readable on the label's
+// background where the colour scheme's is not, and tells assistive technology that it is a link
+// to its address, with one press action that runs OnClick as a click does. A click and a press
+// action close together are one activation: a screen reader that clicks a link on the user's
+// behalf may judge its click failed and press the link as well.
 class TLabel : public QLabel {
     Q_OBJECT
 
@@ -32,6 +37,10 @@ public:
     QString LinkAddress() const { return linkAddress_; }
     void SetLinkAddress(const QString &address);
 
+    // How soon after a click a press action, or after a press action a click, is still the same
+    // activation. A screen reader waits about a second before judging its click.
+    static constexpr std::chrono::milliseconds SameActivationWithin { 3000 };
+
     TNotifyEvent OnClick;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
@@ -42,6 +51,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -53,10 +63,18 @@ protected:
 private:
     friend class TLabelAccessible;
 
+    enum class Activation { Click, PressAction };
+    void activate(Activation how);
+
     void pointerArrived();
     void pointerGone();
 
     bool pressed_ = false;
     bool pointerOn_ = false; // between the enter event raised and its leave event
     QString linkAddress_;
+    struct LastActivation {
+        Activation how;
+        std::chrono::steady_clock::time_point when;
+    };
+    std::optional<LastActivation> lastActivation_;
 };

@@ -4,6 +4,7 @@
 #include "tests/main/calc_fixture.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 // Stands in for the desktop's web browser: registered for "http", it records what it is asked
 // to open, or declines without a word.
@@ -145,6 +148,10 @@ private slots:
     void linkColourFollowsPalette();
     void linkForAssistiveTechnology_data();
     void linkForAssistiveTechnology();
+    void oneActivationOpensOnce_data();
+    void oneActivationOpensOnce();
+    void linkReadableOnEveryScheme_data();
+    void linkReadableOnEveryScheme();
 
 private:
     BrowserStandIn browser_;
@@ -486,8 +493,9 @@ ZENTROVA_WINDOW_TEST_MAIN(LinksTest)
 
 namespace {
 
-// A palette of the given window, text and link colours.
-QPalette schemePalette(QColor window, QColor text, QColor link)
+// A palette of the given window, text and link colours; without a link colour, the link stays
+// Qt's own.
+QPalette schemePalette(QColor window, QColor text, std::optional<QColor> link)
 {
     QPalette palette(QApplication::palette());
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
@@ -497,9 +505,26 @@ QPalette schemePalette(QColor window, QColor text, QColor link)
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::ButtonText, text);
         palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::Link, link);
+        if (link)
+            palette.setColor(group, QPalette::Link, *link);
     }
     return palette;
+}
+
+// The contrast of two colours as the web's accessibility guidelines define it: the relative
+// luminances of the two, each plus 0.05, the lighter divided by the darker.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a) + 0.05;
+    const double second = luminance(b) + 0.05;
+    return std::max(first, second) / std::min(first, second);
 }
 
 // Whether a channel lies between the background's and the ink's, as text edges blend them.
@@ -518,13 +543,14 @@ void LinksTest::linkColourFollowsPalette_data()
     QTest::addColumn<QColor>("link");
     QTest::addColumn<bool>("whileRunning"); // changed with the window open, or before it opens
 
+    // A scheme whose link colour already reads well on its window.
     const QPalette dark
-        = schemePalette(QColor(0x22, 0x20, 0x20), Qt::white, QColor(0x09, 0x86, 0xd3));
+        = schemePalette(QColor(0x22, 0x20, 0x20), Qt::white, QColor(0x3d, 0xae, 0xe9));
     const QPalette contrast = schemePalette(Qt::black, Qt::white, Qt::yellow);
     QTest::newRow("default light palette: the designed blue")
         << QPalette() << QColor(Qt::blue) << false;
-    QTest::newRow("dark scheme at start") << dark << QColor(0x09, 0x86, 0xd3) << false;
-    QTest::newRow("dark scheme chosen while running") << dark << QColor(0x09, 0x86, 0xd3) << true;
+    QTest::newRow("dark scheme at start") << dark << QColor(0x3d, 0xae, 0xe9) << false;
+    QTest::newRow("dark scheme chosen while running") << dark << QColor(0x3d, 0xae, 0xe9) << true;
     QTest::newRow("high contrast at start") << contrast << QColor(Qt::yellow) << false;
     QTest::newRow("high contrast chosen while running") << contrast << QColor(Qt::yellow) << true;
 }
@@ -614,6 +640,135 @@ void LinksTest::linkForAssistiveTechnology()
     QCOMPARE(QApplication::focusWidget(), focused);
     QVERIFY(isPlain(target));
     QCOMPARE(target->focusPolicy(), Qt::NoFocus);
+}
+
+// How a link is activated: by the user's click, by assistive technology's press action, or a
+// pause longer than assistive technology ever takes between its click and its press.
+enum class Step { Click, PressAction, Pause };
+
+void LinksTest::oneActivationOpensOnce_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<int>("opens");
+
+    using enum Step;
+    QTest::newRow("click, then the press action at once") << QList { Click, PressAction } << 1;
+    QTest::newRow("press action, then a click at once") << QList { PressAction, Click } << 1;
+    QTest::newRow("click, press action, then another press action")
+        << QList { Click, PressAction, PressAction } << 2;
+    QTest::newRow("two clicks") << QList { Click, Click } << 2;
+    QTest::newRow("two press actions") << QList { PressAction, PressAction } << 2;
+    QTest::newRow("two clicks far apart") << QList { Click, Pause, Click } << 2;
+    QTest::newRow("click, then the press action long after")
+        << QList { Click, Pause, PressAction } << 2;
+}
+
+// A screen reader that clicks a link on the user's behalf may judge its click failed, and then
+// press the link's action as well: the user asked once, so one browser window opens.
+void LinksTest::oneActivationOpensOnce()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(int, opens);
+    TLabel *const target = Calc->URLAMD;
+    const QPoint on = centreOf(target);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(face && face->actionInterface());
+
+    pointAt(on);
+    for (const Step step : std::as_const(steps)) {
+        switch (step) {
+        case Step::Click:
+            QTest::mouseClick(Calc->windowHandle(), Qt::LeftButton, {}, on);
+            break;
+        case Step::PressAction:
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        case Step::Pause:
+            QTest::qWait(int(TLabel::SameActivationWithin.count()) + 250);
+            break;
+        }
+    }
+    QCOMPARE(browser_.opened, QStringList(opens, QStringLiteral("http://www.amd.com")));
+}
+
+// Where the link's colour on a scheme comes from: the scheme's own link colour, or Qt's.
+void LinksTest::linkReadableOnEveryScheme_data()
+{
+    QTest::addColumn<QPalette>("palette"); // none: the default palette
+    QTest::addColumn<bool>("whileRunning");
+    QTest::addColumn<bool>("kept"); // the scheme's link colour is shown as it is
+
+    const QColor breezeWindow(0x31, 0x36, 0x3b);
+    const QColor breezeLink(0x29, 0x80, 0xb9);
+    QTest::newRow("default light palette keeps the designed blue") << QPalette() << false << true;
+    QTest::newRow("Breeze Dark colours")
+        << schemePalette(breezeWindow, QColor(0xfc, 0xfc, 0xfc), breezeLink) << false << false;
+    QTest::newRow("Breeze Dark chosen while running")
+        << schemePalette(breezeWindow, QColor(0xfc, 0xfc, 0xfc), breezeLink) << true << false;
+    QTest::newRow("Adwaita-dark through the GTK theme") << schemePalette(
+        QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec), QColor(0x35, 0x84, 0xe4))
+                                                        << false << false;
+    QTest::newRow("qt6ct darker") << schemePalette(
+        QColor(0x22, 0x22, 0x22), Qt::white, QColor(0x09, 0x86, 0xd3))
+                                  << false << false;
+    QTest::newRow("dark scheme without a link colour")
+        << schemePalette(QColor(0x3b, 0x3b, 0x3b), Qt::white, std::nullopt) << false << false;
+    QTest::newRow("black high contrast without a link colour")
+        << schemePalette(Qt::black, Qt::white, std::nullopt) << false << false;
+    QTest::newRow("black high contrast chosen while running")
+        << schemePalette(Qt::black, Qt::white, std::nullopt) << true << false;
+    // Only the link colour changes: a pale blue on the light window, darkened.
+    QPalette paleLink = QApplication::palette();
+    paleLink.setColor(QPalette::Link, breezeLink);
+    QTest::newRow("light scheme, a pale link chosen while running") << paleLink << true << false;
+}
+
+void LinksTest::linkReadableOnEveryScheme()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, whileRunning);
+    QFETCH(bool, kept);
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore { QApplication::palette() };
+    if (palette.resolveMask() != 0) {
+        if (!whileRunning)
+            stopCalc();
+        QApplication::setPalette(palette);
+        if (!whileRunning)
+            startCalc();
+        QCoreApplication::processEvents();
+    }
+    const QColor schemeLink = QApplication::palette().color(QPalette::Link);
+
+    for (TLabel *target : { Calc->URLTarnel, Calc->URLAMD }) {
+        const QImage shown = target->grab().toImage();
+        const QColor background = target->palette().color(target->backgroundRole());
+        QCOMPARE(shown.pixelColor(0, 0), background);
+        // Each link lies on the window's own colour, also after the scheme changed.
+        QCOMPARE(background.rgba(), Calc->palette().color(QPalette::Window).rgba());
+        // The ink is the pixel that stands out most; the edges of the letters blend into the
+        // background.
+        QColor ink = background;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (contrastRatio(shown.pixelColor(x, y), background)
+                    > contrastRatio(ink, background))
+                    ink = shown.pixelColor(x, y);
+        const QString seen
+            = QStringLiteral("%1: %2 on %3, scheme's link %4")
+                  .arg(target->objectName(), ink.name(), background.name(), schemeLink.name());
+
+        QVERIFY2(contrastRatio(ink, background) >= 4.5, qPrintable(seen));
+        if (kept) {
+            QVERIFY2(ink.rgba() == schemeLink.rgba(), qPrintable(seen));
+            continue;
+        }
+        // The scheme's hue, made only as light or as dark as reading needs.
+        QVERIFY2(contrastRatio(ink, background) < 5.0, qPrintable(seen));
+        QVERIFY2(std::abs(ink.hslHueF() - schemeLink.hslHueF()) * 360 < 2, qPrintable(seen));
+    }
 }
 
 #include "tst_links.moc"

@@ -8,6 +8,7 @@
 #include "model/text.h"
 #include "tests/main/calc_fixture.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -37,6 +38,8 @@ private slots:
     void captionFitsItsDesignedWidth();
     void largestSizeThatFits();
     void captionsEndBeforeTheirInputsAndResults();
+    void screenReaderMeetsControlsInReadingOrder_data();
+    void screenReaderMeetsControlsInReadingOrder();
 };
 
 void WindowFontTest::onlyDejaVuIsOffered()
@@ -108,6 +111,59 @@ void WindowFontTest::captionsEndBeforeTheirInputsAndResults()
         QVERIFY2(label->geometry().right() < Calc->Fsb->x(), qPrintable(label->objectName()));
     for (TLabel *label : { Calc->LabelCPU, Calc->LabelDivider, Calc->LabelMem, Calc->LabelHT })
         QVERIFY2(label->geometry().right() < Calc->HT->x(), qPrintable(label->objectName()));
+}
+
+// A screen reader walks the window's objects from the top left, as the eye reads it: in each row
+// a caption before its input or result and a unit after, whatever order the definition made them
+// in. The wider face moves no control out of its row.
+void WindowFontTest::screenReaderMeetsControlsInReadingOrder_data()
+{
+    QTest::addColumn<QString>("container"); // none: the window
+    QTest::addColumn<QStringList>("objects");
+    QTest::addColumn<QStringList>("names"); // none: the inputs name themselves
+
+    QTest::newRow("window") << QString()
+                            << QStringList { "GroupBoxLeft", "GroupBoxRight", "CalcExit",
+                                   "ImageTarnel", "ImageAMD", "URLTarnel", "URLAMD" }
+                            << QStringList { "BIOS settings", "Calculated values", "Exit", "", "",
+                                   "www.tarnel.example", "www.amd.com" };
+    QTest::newRow("BIOS settings")
+        << "GroupBoxLeft"
+        << QStringList { "LabelFsb", "Fsb", "LabelMHz1", "TrackBarFSB", "LabelMulti", "Multi",
+               "LabelMaxMem", "MaxMem", "LabelMHz2", "LabelLDT", "LDT" }
+        << QStringList();
+    QTest::newRow("Calculated values")
+        << "GroupBoxRight"
+        << QStringList { "LabelCPU", "Cpu", "LabelDivider", "Divider", "LabelMem", "Mem", "LabelHT",
+               "HT" }
+        << QStringList { "CPU speed", "2000.00 MHz", "Memory divider", "10", "Memory speed",
+               "200.00 MHz", "HyperTransport bus speed", "1000.00 MHz" };
+}
+
+void WindowFontTest::screenReaderMeetsControlsInReadingOrder()
+{
+    QFETCH(QString, container);
+    QFETCH(QStringList, objects);
+    QFETCH(QStringList, names);
+    QWidget *const within = container.isEmpty() ? Calc : Calc->findChild<QWidget *>(container);
+    QVERIFY(within);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(within);
+    QVERIFY(face);
+    QStringList metObjects;
+    QStringList metNames;
+    for (int i = 0; i < face->childCount(); ++i) {
+        metObjects << face->child(i)->object()->objectName();
+        metNames << face->child(i)->text(QAccessible::Name);
+    }
+    QCOMPARE(metObjects, objects);
+    if (!names.isEmpty())
+        QCOMPARE(metNames, names);
+    // The window itself is a frame named by its caption, which a screen reader's title command
+    // reads.
+    if (within == Calc) {
+        QCOMPARE(face->role(), QAccessible::Window);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Zentrova"));
+    }
 }
 
 // A font system that offers DejaVu alone: its folder, the desktop's rules for generic faces,
