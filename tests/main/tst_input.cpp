@@ -1087,30 +1087,44 @@ void InputTest::typeAhead_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<KeyStamp>("stamp");
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<int>("changes");
 
+    const KeyStamp typed = KeyStamp::AsTyped;
     // clang-format off
     QTest::newRow("Multi, 1 and 0 within the interval")
-        << "Multi" << QByteArray("10") << QList<int> { 0, 100 }
+        << "Multi" << QByteArray("10") << QList<int> { 0, 100 } << typed
         << QStringList { "19.5", "10.5" } << 2;
     QTest::newRow("Multi, 2 and 1 within the interval")
-        << "Multi" << QByteArray("21") << QList<int> { 0, 499 } << QStringList { "25", "21.5" }
-        << 2;
+        << "Multi" << QByteArray("21") << QList<int> { 0, 499 } << typed
+        << QStringList { "25", "21.5" } << 2;
     QTest::newRow("Multi, 2 and 1 after a pause: a new prefix")
-        << "Multi" << QByteArray("21") << QList<int> { 0, 500 } << QStringList { "25", "19.5" }
-        << 2;
+        << "Multi" << QByteArray("21") << QList<int> { 0, 500 } << typed
+        << QStringList { "25", "19.5" } << 2;
     QTest::newRow("Multi, 1 and 0 after a pause: no item begins with 0")
-        << "Multi" << QByteArray("10") << QList<int> { 0, 600 } << QStringList { "19.5", "19.5" }
-        << 1;
-    QTest::newRow("MaxMem, 1 4") << "MaxMem" << QByteArray("14") << QList<int> { 0, 100 }
+        << "Multi" << QByteArray("10") << QList<int> { 0, 600 } << typed
+        << QStringList { "19.5", "19.5" } << 1;
+    QTest::newRow("Multi, 1 and 9 after a pause, keys stamped 0")
+        << "Multi" << QByteArray("19") << QList<int> { 0, 3000 } << KeyStamp::Zero
+        << QStringList { "19.5", "9.5" } << 2;
+    QTest::newRow("Multi, 1 and 5 within the interval, keys stamped 0")
+        << "Multi" << QByteArray("15") << QList<int> { 0, 200 } << KeyStamp::Zero
+        << QStringList { "19.5", "15.5" } << 2;
+    QTest::newRow("Multi, 1 5, a pause, 1 5 again, keys stamped 0")
+        << "Multi" << QByteArray("1515") << QList<int> { 0, 200, 3200, 3300 } << KeyStamp::Zero
+        << QStringList { "19.5", "15.5", "19.5", "15.5" } << 4;
+    QTest::newRow("MaxMem, 1 4") << "MaxMem" << QByteArray("14") << QList<int> { 0, 100 } << typed
                                  << QStringList { "180", "140" } << 2;
+    QTest::newRow("MaxMem, 1, a pause, 2, keys stamped 0")
+        << "MaxMem" << QByteArray("12") << QList<int> { 0, 800 } << KeyStamp::Zero
+        << QStringList { "180", "200" } << 2;
     QTest::newRow("MaxMem, 2: already selected")
-        << "MaxMem" << QByteArray("2") << QList<int> { 0 } << QStringList { "200" } << 0;
+        << "MaxMem" << QByteArray("2") << QList<int> { 0 } << typed << QStringList { "200" } << 0;
     QTest::newRow("LDT, 2 . 0") << "LDT" << QByteArray("2.0") << QList<int> { 0, 100, 200 }
-                                << QStringList { "2.5", "2.5", "2.0" } << 2;
+                                << typed << QStringList { "2.5", "2.5", "2.0" } << 2;
     QTest::newRow("LDT, a letter selects nothing")
-        << "LDT" << QByteArray("q") << QList<int> { 0 } << QStringList { "5.0" } << 0;
+        << "LDT" << QByteArray("q") << QList<int> { 0 } << typed << QStringList { "5.0" } << 0;
     // clang-format on
 }
 
@@ -1119,6 +1133,7 @@ void InputTest::typeAhead()
     QFETCH(QString, list);
     QFETCH(QByteArray, typed);
     QFETCH(QList<int>, times);
+    QFETCH(KeyStamp, stamp);
     QFETCH(QStringList, selected);
     QFETCH(int, changes);
 
@@ -1127,7 +1142,7 @@ void InputTest::typeAhead()
     EventCounter change(box->OnChange);
     const quint64 base = 1000000;
     for (qsizetype i = 0; i < typed.size(); ++i) {
-        typeAt(box, typed[i], base + quint64(times[i]));
+        typeAt(box, typed[i], base + quint64(times[i]), stamp);
         QCOMPARE(box->currentText(), selected[i]);
         QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
     }
