@@ -135,10 +135,22 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (typesText(*event) && !allAdmitted(event->text())) {
-        MessageBeep();
-        event->accept();
-        return;
+    if (typesText(*event)) {
+        // A digit of the user's script, from a Persian keyboard for instance, is that digit.
+        const QString typed = WithPlainDigits(event->text());
+        if (!allAdmitted(typed)) {
+            MessageBeep();
+            event->accept();
+            return;
+        }
+        if (typed != event->text()) {
+            QKeyEvent plain(event->type(), event->key(), event->modifiers(),
+                event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers(), typed,
+                event->isAutoRepeat(), event->count(), event->device());
+            QLineEdit::keyPressEvent(&plain);
+            event->setAccepted(plain.isAccepted());
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -147,7 +159,7 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     // A composed text is typed text, one character after the other: each refused character
     // beeps and the others go in.
-    const QString commit = event->commitString();
+    const QString commit = WithPlainDigits(event->commitString());
     QString admitted;
     int refused = 0;
     for (const char32_t c : commit.toUcs4()) {
@@ -156,7 +168,7 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent *event)
         else if (c >= 32) // control characters are commands, never text
             admitted += QString::fromUcs4(&c, 1);
     }
-    if (admitted == commit) {
+    if (admitted == event->commitString()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
@@ -208,7 +220,7 @@ void TSpinEdit::pasteFrom(QClipboard::Mode mode)
         return;
     // Qt's own paste would delete the selection when the clipboard yields nothing, and cut at
     // the length limit inside a character.
-    const QString pasted = ClipboardText(mode);
+    const QString pasted = WithPlainDigits(ClipboardText(mode));
     const qsizetype room = maxLength() - (text().size() - selectedText().size());
     const QString whole = WholeCharacters(pasted, int(room));
     if (whole.isEmpty())
@@ -237,14 +249,15 @@ void TSpinEdit::endUndoStep()
 
 void TSpinEdit::dropEvent(QDropEvent *event)
 {
-    // Dropped text from elsewhere goes in at the drop point, replacing nothing; it is cut like
-    // pasted text. A move within the edit takes nothing new in.
+    // Dropped text from elsewhere goes in at the drop point, replacing nothing; it is taken as
+    // pasted text is. A move within the edit takes nothing new in.
     if (event->source() == this || !event->mimeData()->hasText()) {
         QLineEdit::dropEvent(event);
         return;
     }
     QMimeData whole;
-    whole.setText(WholeCharacters(event->mimeData()->text(), maxLength() - int(text().size())));
+    whole.setText(WholeCharacters(
+        WithPlainDigits(event->mimeData()->text()), maxLength() - int(text().size())));
     QDropEvent cut(event->position(), event->possibleActions(), &whole, event->buttons(),
         event->modifiers(), event->type());
     cut.setDropAction(event->dropAction());

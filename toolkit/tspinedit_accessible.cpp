@@ -1,5 +1,7 @@
 #include "toolkit/tspinedit.h"
 
+#include "toolkit/integer_reading.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 
@@ -193,14 +195,14 @@ public:
         if (edit()->isReadOnly())
             return;
         edit()->setCursorPosition(offset);
-        edit()->insert(text);
+        edit()->insert(WithPlainDigits(text));
     }
     void replaceText(int start, int end, const QString &text) override
     {
         if (edit()->isReadOnly())
             return;
         edit()->setSelection(start, end - start);
-        edit()->insert(text);
+        edit()->insert(WithPlainDigits(text));
     }
 
 private:

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTestEventList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class Leave { Tab, Backtab, PressOnList };
@@ -84,9 +86,40 @@ const QTestEventList undo = key(Qt::Key_Z, Qt::ControlModifier);
 const char *const emoji = "\xF0\x9F\x98\x80";
 const char *const combiningAcute = "\xCC\x81";
 
+enum class Entry { Typed, Composed, Pasted, Dropped };
+
+// Text put into the focused Fsb: typed key by key (one key a character, as a keyboard of that
+// script sends it), committed by an input method, pasted, or dropped at its middle.
+void enter(TSpinEdit *edit, Entry way, const QString &entered)
+{
+    switch (way) {
+    case Entry::Typed:
+        for (const char32_t c : entered.toUcs4()) {
+            const QString text = QString::fromUcs4(&c, 1);
+            QKeyEvent press(QEvent::KeyPress, int(c), Qt::NoModifier, text);
+            QCoreApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, int(c), Qt::NoModifier, text);
+            QCoreApplication::sendEvent(edit, &release);
+        }
+        break;
+    case Entry::Composed: {
+        QInputMethodEvent composed;
+        composed.setCommitString(entered);
+        QCoreApplication::sendEvent(edit, &composed);
+        break;
+    }
+    case Entry::Pasted:
+        pasteText(entered);
+        break;
+    case Entry::Dropped:
+        QVERIFY(dropText(edit, entered));
+        break;
+    }
+}
+
 } // namespace
 
-// The edit Fsb, the track bar and the three lists as the user works them: what is typed,
+, the track bar and the three lists as the user works them: what is typed,
 // pasted, stepped, dragged and selected, what the window then shows, and how often it
 // recomputed.
 class InputTest : public QObject {
@@ -106,6 +139,8 @@ private slots:
     void decimalMark_data();
     void decimalMark();
     void composedAndDroppedText();
+    void digitsOfAnyScript_data();
+    void digitsOfAnyScript();
     void pasteThatYieldsNoText_data();
     void pasteThatYieldsNoText();
     void pasteFromTheContextMenu();
@@ -335,6 +370,83 @@ void InputTest::composedAndDroppedText()
     dropText(Calc->Fsb, QStringLiteral("45678"));
     checkShows(QStringLiteral("456"), 456);
     QCOMPARE(BeepCounter::count, 1);
+}
+
+void InputTest::digitsOfAnyScript_data()
+{
+    QTest::addColumn<Entry>("way");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("accepted");
+    QTest::addColumn<int>("beeps");
+
+    const Entry typed = Entry::Typed;
+    const Entry pasted = Entry::Pasted;
+    // Each starts from an empty Fsb, 200 accepted.
+    // clang-format off
+    QTest::newRow("Arabic-Indic 300, typed")
+        << typed << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("Persian keyboard 250, typed")
+        << typed << u"\u06F2\u06F5\u06F0"_s << "250" << 250 << 0;
+    QTest::newRow("full-width 300, typed") << typed << u"\uFF13\uFF10\uFF10"_s << "300" << 300 << 0;
+    QTest::newRow("Devanagari 123, typed") << typed << u"\u0967\u0968\u0969"_s << "123" << 123 << 0;
+    QTest::newRow("Bengali 456, typed") << typed << u"\u09EA\u09EB\u09EC"_s << "456" << 456 << 0;
+    QTest::newRow("bold mathematical 456, beyond 16 bits, typed")
+        << typed << u"\U0001D7D2\U0001D7D3\U0001D7D4"_s << "456" << 456 << 0;
+    QTest::newRow("scripts mixed, typed") << typed << u"\u0663\uFF10" "5"_s << "305" << 305 << 0;
+    QTest::newRow("a fourth Arabic-Indic digit not inserted")
+        << typed << u"\u0663\u0660\u0660\u0664"_s << "300" << 300 << 0;
+    QTest::newRow("a sign and an Arabic-Indic digit, typed")
+        << typed << u"-\u0665"_s << "-5" << 200 << 0;
+    QTest::newRow("Arabic-Indic digits among letters, typed")
+        << typed << u"\u0663a\u0660b\u0660"_s << "300" << 300 << 2;
+    QTest::newRow("superscript two refused") << typed << u"\u00B2"_s << "" << 200 << 1;
+    QTest::newRow("Roman numeral twelve refused") << typed << u"\u216B"_s << "" << 200 << 1;
+    QTest::newRow("Arabic decimal separator refused") << typed << u"\u066B"_s << "" << 200 << 1;
+    QTest::newRow("full-width letter refused") << typed << u"\uFF21"_s << "" << 200 << 1;
+    QTest::newRow("Arabic-Indic 300, composed")
+        << Entry::Composed << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("full-width digits around a letter, composed")
+        << Entry::Composed << u"\uFF13x\uFF15"_s << "35" << 200 << 1;
+    QTest::newRow("Arabic-Indic 300, pasted")
+        << pasted << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("full-width 300, pasted")
+        << pasted << u"\uFF13\uFF10\uFF10"_s << "300" << 300 << 0;
+    QTest::newRow("Persian 4500, pasted, cut at three")
+        << pasted << u"\u06F4\u06F5\u06F0\u06F0"_s << "450" << 450 << 0;
+    QTest::newRow("bold mathematical 300, pasted")
+        << pasted << u"\U0001D7D1\U0001D7CE\U0001D7CE"_s << "300" << 300 << 0;
+    QTest::newRow("an Arabic-Indic digit and a letter, pasted")
+        << pasted << u"\u0663a"_s << "3a" << 200 << 0;
+    QTest::newRow("full-width hexadecimal letters stay, pasted")
+        << pasted << u"$\uFF26\uFF21"_s << u"$\uFF26\uFF21"_s << 200 << 0;
+    QTest::newRow("superscript two stays, pasted")
+        << pasted << u"\u00B2"_s << u"\u00B2"_s << 200 << 0;
+    QTest::newRow("Arabic-Indic 300, dropped")
+        << Entry::Dropped << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("Devanagari 4500, dropped, cut at three")
+        << Entry::Dropped << u"\u096A\u096B\u0966\u0966"_s << "450" << 450 << 0;
+    // clang-format on
+}
+
+void InputTest::digitsOfAnyScript()
+{
+    QFETCH(Entry, way);
+    QFETCH(QString, entered);
+    QFETCH(QString, text);
+    QFETCH(int, accepted);
+    QFETCH(int, beeps);
+
+    QTest::keyClick(Calc->Fsb, Qt::Key_Delete);
+    BeepCounter beep;
+    enter(Calc->Fsb, way, entered);
+    checkShows(text, accepted);
+    QCOMPARE(BeepCounter::count, beeps);
+
+    // The digits read as the edit's own: leaving keeps an accepted number.
+    QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
+    if (accepted != 200)
+        checkShows(text, accepted);
 }
 
 void InputTest::pasteThatYieldsNoText_data()
