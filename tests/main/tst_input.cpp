@@ -5,6 +5,7 @@
 #include "toolkit/spinbutton.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -147,6 +148,7 @@ private slots:
     void droppedTextIsCutBetweenCharacters();
     void leaving_data();
     void leaving();
+    void stepActionsBindNoKeys();
     void pressOnTrackBarLeavesFirst();
     void pressesThatKeepTheFocus_data();
     void pressesThatKeepTheFocus();
@@ -620,6 +622,25 @@ void InputTest::leaving()
         QTest::keyClick(Calc->Multi->view(), Qt::Key_Escape);
         QTRY_VERIFY(!Calc->Multi->view()->isVisible());
         QCOMPARE(QApplication::focusWidget(), Calc->Multi);
+    }
+}
+
+void InputTest::stepActionsBindNoKeys()
+{
+    // A screen reader reads an action's key binding as mnemonic, sequence and accelerator,
+    // and speaks what it finds; the stock spin box offers none. What Qt's bridge sends for an
+    // action: its bindings, or else the control's accelerator.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(Calc->Fsb);
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QVERIFY(actions);
+    const QStringList names = actions->actionNames();
+    QVERIFY(names.contains(QAccessibleActionInterface::increaseAction()));
+    QVERIFY(names.contains(QAccessibleActionInterface::decreaseAction()));
+    for (const QString &name : names) {
+        QStringList sent = actions->keyBindingsForAction(name);
+        if (sent.isEmpty() && !face->text(QAccessible::Accelerator).isEmpty())
+            sent << face->text(QAccessible::Accelerator);
+        QVERIFY2(sent.isEmpty(), qPrintable(name + u": "_s + sent.join(u';')));
     }
 }
 
