@@ -55,6 +55,46 @@ bool typesText(const QKeyEvent &event)
         || first.isHighSurrogate();
 }
 
+// While the focus leaves an edit, assistive technology is not told that its selection went:
+// Qt's line edit drops the selection then, and a screen reader would speak "unselected" for
+// an edit the user has just left. Every other event goes on as usual.
+class QuietSelectionOnLeaving {
+public:
+    explicit QuietSelectionOnLeaving(QObject *edit)
+        : owner_(!leaving_)
+    {
+        if (!owner_)
+            return;
+        leaving_ = edit;
+        outer_ = QAccessible::installUpdateHandler(&handOn);
+    }
+    ~QuietSelectionOnLeaving()
+    {
+        if (!owner_)
+            return;
+        QAccessible::installUpdateHandler(outer_);
+        leaving_ = nullptr;
+        outer_ = nullptr;
+    }
+    QuietSelectionOnLeaving(const QuietSelectionOnLeaving &) = delete;
+    QuietSelectionOnLeaving &operator=(const QuietSelectionOnLeaving &) = delete;
+
+private:
+    static void handOn(QAccessibleEvent *event)
+    {
+        if (event->type() == QAccessible::TextSelectionChanged && event->object() == leaving_)
+            return;
+        // As if this handler were not there: to the handler before it, or to the platform.
+        QAccessible::installUpdateHandler(outer_);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&handOn);
+    }
+
+    static inline QObject *leaving_ = nullptr;
+    static inline QAccessible::UpdateHandler outer_ = nullptr;
+    const bool owner_;
+};
+
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget *parent)
@@ -306,6 +346,7 @@ void TSpinEdit::focusInEvent(QFocusEvent *event)
 
 void TSpinEdit::focusOutEvent(QFocusEvent *event)
 {
+    const QuietSelectionOnLeaving quiet(this);
     focusedByPress_ = false;
     // Only a move to another control of this window is leaving. Qt has already made that
     // control the focus widget, but sends it its focus-in only after this returns.

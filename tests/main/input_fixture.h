@@ -82,6 +82,26 @@ private:
     TNotifyEvent handler_;
 };
 
+// The ways the user leaves Fsb for another control.
+enum class Leave { Tab, Backtab, PressOnList };
+
+// Leaves Fsb the given way; the control that then has the focus.
+inline QWidget *leaveFsb(const TCalc &form, Leave way)
+{
+    switch (way) {
+    case Leave::Tab:
+        QTest::keyClick(form.Fsb, Qt::Key_Tab);
+        return form.TrackBarFSB;
+    case Leave::Backtab:
+        QTest::keyClick(form.Fsb, Qt::Key_Backtab, Qt::ShiftModifier);
+        return form.CalcExit;
+    case Leave::PressOnList:
+        QTest::mousePress(form.Multi, Qt::LeftButton);
+        return form.Multi;
+    }
+    return nullptr;
+}
+
 // Pastes a text as the user does: through the clipboard, with Ctrl+V into the focused control.
 inline void pasteText(const QString &text)
 {

@@ -18,7 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Leave { Tab, Backtab, PressOnList };
 enum class Step { UpKey, DownKey, UpButton, DownButton };
 
 // What the window shows of one moment, recorded when the next control receives the focus or
@@ -120,7 +119,7 @@ void enter(TSpinEdit *edit, Entry way, const QString &entered)
 
 } // namespace
 
-, the track bar and the three lists as the user works them: what is typed,
+// The edit Fsb, the track bar and the three lists as the user works them: what is typed,
 // pasted, stepped, dragged and selected, what the window then shows, and how often it
 // recomputed.
 class InputTest : public QObject {
@@ -591,17 +590,7 @@ void InputTest::leaving()
         : way == Leave::Backtab       ? static_cast<QWidget *>(Calc->CalcExit)
                                       : static_cast<QWidget *>(Calc->Multi);
     SnapshotOn atFocusIn(next, QEvent::FocusIn);
-    switch (way) {
-    case Leave::Tab:
-        QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
-        break;
-    case Leave::Backtab:
-        QTest::keyClick(Calc->Fsb, Qt::Key_Backtab, Qt::ShiftModifier);
-        break;
-    case Leave::PressOnList:
-        QTest::mousePress(Calc->Multi, Qt::LeftButton);
-        break;
-    }
+    QCOMPARE(leaveFsb(*Calc, way), next);
 
     if (way != Leave::PressOnList)
         QCOMPARE(QApplication::focusWidget(), next);
