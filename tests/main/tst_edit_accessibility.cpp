@@ -199,6 +199,7 @@ void EditAccessibilityTest::leavingSaysNothingOfTheSelection()
     if (way == Leave::PressOnList) {
         QTest::keyClick(Calc->Multi->view(), Qt::Key_Escape);
         QTRY_VERIFY(!Calc->Multi->view()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), next);
     }
     // Back in the edit, its selection is told again.
     AccessibilitySpy::heard.clear();
