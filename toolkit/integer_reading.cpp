@@ -60,3 +60,23 @@ std::optional<std::int32_t> ReadInteger(QStringView text)
         return std::nullopt;
     return static_cast<std::int32_t>(magnitude);
 }
+
+QString WithPlainDigits(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype pos = 0; pos < text.size(); ++pos) {
+        char32_t c = text[pos].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && pos + 1 < text.size() && text[pos + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[pos], text[pos + 1]);
+            units = 2;
+        }
+        if (c > 0x7F && QChar::isDigit(c))
+            plain += QChar(char16_t(u'0' + QChar::digitValue(c)));
+        else
+            plain += text.mid(pos, units);
+        pos += units - 1;
+    }
+    return plain;
+}

@@ -36,6 +36,8 @@ QStyle *listStyle()
 
 } // namespace
 
+std::chrono::steady_clock::time_point (*TypingClock)() = &std::chrono::steady_clock::now;
+
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
@@ -113,18 +115,19 @@ void TComboBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    typeAhead(typed, event->timestamp());
+    typeAhead(typed);
 }
 
-void TComboBox::typeAhead(const QString &typed, quint64 time)
+void TComboBox::typeAhead(const QString &typed)
 {
-    // Step 1: the times are those at which the keys were typed, not when they are handled, so
-    // that a busy moment does not split a prefix.
-    const quint64 interval = quint64(QApplication::keyboardInputInterval());
-    const bool continues = lastTyped_ && time >= *lastTyped_ && time - *lastTyped_ < interval;
+    // Step 1: the pause is timed when the key arrives. The key's own time stamp cannot serve:
+    // Qt's AT-SPI bridge hands every key on stamped 0 while a screen reader listens.
+    const auto now = TypingClock();
+    const std::chrono::milliseconds interval(QApplication::keyboardInputInterval());
+    const bool continues = lastTyped_ && now >= *lastTyped_ && now - *lastTyped_ < interval;
     if (!continues)
         prefix_.clear();
-    lastTyped_ = time;
+    lastTyped_ = now;
     prefix_ += typed;
 
     // Step 2: the first item in list order; nothing when none begins with the prefix.

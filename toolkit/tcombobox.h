@@ -3,6 +3,7 @@
 #include "toolkit/tobject.h"
 
 #include <QComboBox>
+#include <chrono>
 #include <optional>
 
 // A drop-down list from which the user picks; no free text. It opens below itself with eight
@@ -30,8 +31,11 @@ protected:
 private:
     // Typing selects the first item, in list order, that begins with what was typed; a pause
     // of the keyboard input interval between two keys starts a new prefix.
-    void typeAhead(const QString &typed, quint64 time);
+    void typeAhead(const QString &typed);
 
     QString prefix_;
-    std::optional<quint64> lastTyped_;
+    std::optional<std::chrono::steady_clock::time_point> lastTyped_;
 };
+
+// The clock that times the pauses between typed keys; the tests set its time themselves.
+extern std::chrono::steady_clock::time_point (*TypingClock)();

@@ -55,6 +55,46 @@ bool typesText(const QKeyEvent &event)
         || first.isHighSurrogate();
 }
 
+// While the focus leaves an edit, assistive technology is not told that its selection went:
+// Qt's line edit drops the selection then, and a screen reader would speak "unselected" for
+// an edit the user has just left. Every other event goes on as usual.
+class QuietSelectionOnLeaving {
+public:
+    explicit QuietSelectionOnLeaving(QObject *edit)
+        : owner_(!leaving_)
+    {
+        if (!owner_)
+            return;
+        leaving_ = edit;
+        outer_ = QAccessible::installUpdateHandler(&handOn);
+    }
+    ~QuietSelectionOnLeaving()
+    {
+        if (!owner_)
+            return;
+        QAccessible::installUpdateHandler(outer_);
+        leaving_ = nullptr;
+        outer_ = nullptr;
+    }
+    QuietSelectionOnLeaving(const QuietSelectionOnLeaving &) = delete;
+    QuietSelectionOnLeaving &operator=(const QuietSelectionOnLeaving &) = delete;
+
+private:
+    static void handOn(QAccessibleEvent *event)
+    {
+        if (event->type() == QAccessible::TextSelectionChanged && event->object() == leaving_)
+            return;
+        // As if this handler were not there: to the handler before it, or to the platform.
+        QAccessible::installUpdateHandler(outer_);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(&handOn);
+    }
+
+    static inline QObject *leaving_ = nullptr;
+    static inline QAccessible::UpdateHandler outer_ = nullptr;
+    const bool owner_;
+};
+
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget *parent)
@@ -135,10 +175,22 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (typesText(*event) && !allAdmitted(event->text())) {
-        MessageBeep();
-        event->accept();
-        return;
+    if (typesText(*event)) {
+        // A digit of the user's script, from a Persian keyboard for instance, is that digit.
+        const QString typed = WithPlainDigits(event->text());
+        if (!allAdmitted(typed)) {
+            MessageBeep();
+            event->accept();
+            return;
+        }
+        if (typed != event->text()) {
+            QKeyEvent plain(event->type(), event->key(), event->modifiers(),
+                event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers(), typed,
+                event->isAutoRepeat(), event->count(), event->device());
+            QLineEdit::keyPressEvent(&plain);
+            event->setAccepted(plain.isAccepted());
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -147,7 +199,7 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     // A composed text is typed text, one character after the other: each refused character
     // beeps and the others go in.
-    const QString commit = event->commitString();
+    const QString commit = WithPlainDigits(event->commitString());
     QString admitted;
     int refused = 0;
     for (const char32_t c : commit.toUcs4()) {
@@ -156,7 +208,7 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent *event)
         else if (c >= 32) // control characters are commands, never text
             admitted += QString::fromUcs4(&c, 1);
     }
-    if (admitted == commit) {
+    if (admitted == event->commitString()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
@@ -208,7 +260,7 @@ void TSpinEdit::pasteFrom(QClipboard::Mode mode)
         return;
     // Qt's own paste would delete the selection when the clipboard yields nothing, and cut at
     // the length limit inside a character.
-    const QString pasted = ClipboardText(mode);
+    const QString pasted = WithPlainDigits(ClipboardText(mode));
     const qsizetype room = maxLength() - (text().size() - selectedText().size());
     const QString whole = WholeCharacters(pasted, int(room));
     if (whole.isEmpty())
@@ -237,14 +289,15 @@ void TSpinEdit::endUndoStep()
 
 void TSpinEdit::dropEvent(QDropEvent *event)
 {
-    // Dropped text from elsewhere goes in at the drop point, replacing nothing; it is cut like
-    // pasted text. A move within the edit takes nothing new in.
+    // Dropped text from elsewhere goes in at the drop point, replacing nothing; it is taken as
+    // pasted text is. A move within the edit takes nothing new in.
     if (event->source() == this || !event->mimeData()->hasText()) {
         QLineEdit::dropEvent(event);
         return;
     }
     QMimeData whole;
-    whole.setText(WholeCharacters(event->mimeData()->text(), maxLength() - int(text().size())));
+    whole.setText(WholeCharacters(
+        WithPlainDigits(event->mimeData()->text()), maxLength() - int(text().size())));
     QDropEvent cut(event->position(), event->possibleActions(), &whole, event->buttons(),
         event->modifiers(), event->type());
     cut.setDropAction(event->dropAction());
@@ -293,6 +346,7 @@ void TSpinEdit::focusInEvent(QFocusEvent *event)
 
 void TSpinEdit::focusOutEvent(QFocusEvent *event)
 {
+    const QuietSelectionOnLeaving quiet(this);
     focusedByPress_ = false;
     // Only a move to another control of this window is leaving. Qt has already made that
     // control the focus widget, but sends it its focus-in only after this returns.

@@ -15,7 +15,8 @@ class SpinButton;
 // integer; writing it clamps and changes the text only if the text would differ. OnChange
 // comes at once for every real change of the text. Typed characters pass a filter; pasted
 // text does not, only the length limit, which cuts it between whole characters. A paste that
-// yields no text changes nothing. Leaving for another control of the window runs OnExit and
+// yields no text changes nothing. A decimal digit of any script, typed or pasted, goes in as
+// the digit 0 to 9 that it stands for. Leaving for another control of the window runs OnExit and
 // then clamps; switching to another application is not leaving.
 //
 // Assistive technology sees one spin button (tspinedit_accessible.cpp): its value is the last

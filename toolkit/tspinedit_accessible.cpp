@@ -1,5 +1,7 @@
 #include "toolkit/tspinedit.h"
 
+#include "toolkit/integer_reading.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 
@@ -76,14 +78,9 @@ public:
         QAccessibleWidget::doAction(action);
     }
 
-    QStringList keyBindingsForAction(const QString &action) const override
-    {
-        if (action == increaseAction())
-            return { QStringLiteral("Up") };
-        if (action == decreaseAction())
-            return { QStringLiteral("Down") };
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
+    // None, as for Qt's own spin box. A screen reader takes the first part of a binding for a
+    // mnemonic, and would speak "Up" as a stray letter.
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     // Text.
     void selection(int index, int *start, int *end) const override
@@ -193,14 +190,14 @@ public:
         if (edit()->isReadOnly())
             return;
         edit()->setCursorPosition(offset);
-        edit()->insert(text);
+        edit()->insert(WithPlainDigits(text));
     }
     void replaceText(int start, int end, const QString &text) override
     {
         if (edit()->isReadOnly())
             return;
         edit()->setSelection(start, end - start);
-        edit()->insert(text);
+        edit()->insert(WithPlainDigits(text));
     }
 
 private:

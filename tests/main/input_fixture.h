@@ -6,6 +6,7 @@
 #include "tests/main/calc_fixture.h"
 #include "tests/toolkit/track_bar_geometry.h"
 #include "toolkit/beep.h"
+#include "toolkit/tcombobox.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWindow>
+#include <chrono>
 
 // The four result texts the model gives for a reference clock and the three list indices.
 inline QStringList modelTexts(std::int32_t clock, int multi, int memory, int link)
@@ -80,6 +82,26 @@ private:
     TNotifyEvent handler_;
 };
 
+// The ways the user leaves Fsb for another control.
+enum class Leave { Tab, Backtab, PressOnList };
+
+// Leaves Fsb the given way; the control that then has the focus.
+inline QWidget *leaveFsb(const TCalc &form, Leave way)
+{
+    switch (way) {
+    case Leave::Tab:
+        QTest::keyClick(form.Fsb, Qt::Key_Tab);
+        return form.TrackBarFSB;
+    case Leave::Backtab:
+        QTest::keyClick(form.Fsb, Qt::Key_Backtab, Qt::ShiftModifier);
+        return form.CalcExit;
+    case Leave::PressOnList:
+        QTest::mousePress(form.Multi, Qt::LeftButton);
+        return form.Multi;
+    }
+    return nullptr;
+}
+
 // Pastes a text as the user does: through the clipboard, with Ctrl+V into the focused control.
 inline void pasteText(const QString &text)
 {
@@ -87,17 +109,30 @@ inline void pasteText(const QString &text)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
 }
 
-// A key typed at a given time, as the window system stamps it.
-inline void typeAt(QWidget *widget, char character, quint64 time)
+// How a key event is stamped: by the window system with the time it was typed, or with 0, as
+// Qt's AT-SPI bridge hands keys on while a screen reader listens.
+enum class KeyStamp { AsTyped, Zero };
+
+// The time of the typing clock while typeAt delivers its key.
+inline std::chrono::steady_clock::time_point typedAt;
+
+// A key typed at a given time, in ms, of the program's typing clock.
+inline void typeAt(
+    QWidget *widget, char character, quint64 time, KeyStamp stamp = KeyStamp::AsTyped)
 {
+    typedAt = std::chrono::steady_clock::time_point(std::chrono::milliseconds(time));
+    const auto realClock = TypingClock;
+    TypingClock = [] { return typedAt; };
     const QString text(QChar::fromLatin1(character));
     const auto key = Qt::Key(QChar::fromLatin1(character).toUpper().unicode());
+    const quint64 stamped = stamp == KeyStamp::AsTyped ? time : 0;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    press.setTimestamp(time);
+    press.setTimestamp(stamped);
     QCoreApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    release.setTimestamp(time);
+    release.setTimestamp(stamped);
     QCoreApplication::sendEvent(widget, &release);
+    TypingClock = realClock;
 }
 
 // Text dragged from another program and dropped in the middle of a control; whether the control

@@ -5,6 +5,7 @@
 #include "toolkit/spinbutton.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -13,9 +14,10 @@
 #include <QScrollBar>
 #include <QTestEventList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-enum class Leave { Tab, Backtab, PressOnList };
 enum class Step { UpKey, DownKey, UpButton, DownButton };
 
 // What the window shows of one moment, recorded when the next control receives the focus or
@@ -84,6 +86,37 @@ const QTestEventList undo = key(Qt::Key_Z, Qt::ControlModifier);
 const char *const emoji = "\xF0\x9F\x98\x80";
 const char *const combiningAcute = "\xCC\x81";
 
+enum class Entry { Typed, Composed, Pasted, Dropped };
+
+// Text put into the focused Fsb: typed key by key (one key a character, as a keyboard of that
+// script sends it), committed by an input method, pasted, or dropped at its middle.
+void enter(TSpinEdit *edit, Entry way, const QString &entered)
+{
+    switch (way) {
+    case Entry::Typed:
+        for (const char32_t c : entered.toUcs4()) {
+            const QString text = QString::fromUcs4(&c, 1);
+            QKeyEvent press(QEvent::KeyPress, int(c), Qt::NoModifier, text);
+            QCoreApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, int(c), Qt::NoModifier, text);
+            QCoreApplication::sendEvent(edit, &release);
+        }
+        break;
+    case Entry::Composed: {
+        QInputMethodEvent composed;
+        composed.setCommitString(entered);
+        QCoreApplication::sendEvent(edit, &composed);
+        break;
+    }
+    case Entry::Pasted:
+        pasteText(entered);
+        break;
+    case Entry::Dropped:
+        QVERIFY(dropText(edit, entered));
+        break;
+    }
+}
+
 } // namespace
 
 // The edit Fsb, the track bar and the three lists as the user works them: what is typed,
@@ -106,12 +139,15 @@ private slots:
     void decimalMark_data();
     void decimalMark();
     void composedAndDroppedText();
+    void digitsOfAnyScript_data();
+    void digitsOfAnyScript();
     void pasteThatYieldsNoText_data();
     void pasteThatYieldsNoText();
     void pasteFromTheContextMenu();
     void droppedTextIsCutBetweenCharacters();
     void leaving_data();
     void leaving();
+    void stepActionsBindNoKeys();
     void pressOnTrackBarLeavesFirst();
     void pressesThatKeepTheFocus_data();
     void pressesThatKeepTheFocus();
@@ -337,6 +373,83 @@ void InputTest::composedAndDroppedText()
     QCOMPARE(BeepCounter::count, 1);
 }
 
+void InputTest::digitsOfAnyScript_data()
+{
+    QTest::addColumn<Entry>("way");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("accepted");
+    QTest::addColumn<int>("beeps");
+
+    const Entry typed = Entry::Typed;
+    const Entry pasted = Entry::Pasted;
+    // Each starts from an empty Fsb, 200 accepted.
+    // clang-format off
+    QTest::newRow("Arabic-Indic 300, typed")
+        << typed << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("Persian keyboard 250, typed")
+        << typed << u"\u06F2\u06F5\u06F0"_s << "250" << 250 << 0;
+    QTest::newRow("full-width 300, typed") << typed << u"\uFF13\uFF10\uFF10"_s << "300" << 300 << 0;
+    QTest::newRow("Devanagari 123, typed") << typed << u"\u0967\u0968\u0969"_s << "123" << 123 << 0;
+    QTest::newRow("Bengali 456, typed") << typed << u"\u09EA\u09EB\u09EC"_s << "456" << 456 << 0;
+    QTest::newRow("bold mathematical 456, beyond 16 bits, typed")
+        << typed << u"\U0001D7D2\U0001D7D3\U0001D7D4"_s << "456" << 456 << 0;
+    QTest::newRow("scripts mixed, typed") << typed << u"\u0663\uFF10" "5"_s << "305" << 305 << 0;
+    QTest::newRow("a fourth Arabic-Indic digit not inserted")
+        << typed << u"\u0663\u0660\u0660\u0664"_s << "300" << 300 << 0;
+    QTest::newRow("a sign and an Arabic-Indic digit, typed")
+        << typed << u"-\u0665"_s << "-5" << 200 << 0;
+    QTest::newRow("Arabic-Indic digits among letters, typed")
+        << typed << u"\u0663a\u0660b\u0660"_s << "300" << 300 << 2;
+    QTest::newRow("superscript two refused") << typed << u"\u00B2"_s << "" << 200 << 1;
+    QTest::newRow("Roman numeral twelve refused") << typed << u"\u216B"_s << "" << 200 << 1;
+    QTest::newRow("Arabic decimal separator refused") << typed << u"\u066B"_s << "" << 200 << 1;
+    QTest::newRow("full-width letter refused") << typed << u"\uFF21"_s << "" << 200 << 1;
+    QTest::newRow("Arabic-Indic 300, composed")
+        << Entry::Composed << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("full-width digits around a letter, composed")
+        << Entry::Composed << u"\uFF13x\uFF15"_s << "35" << 200 << 1;
+    QTest::newRow("Arabic-Indic 300, pasted")
+        << pasted << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("full-width 300, pasted")
+        << pasted << u"\uFF13\uFF10\uFF10"_s << "300" << 300 << 0;
+    QTest::newRow("Persian 4500, pasted, cut at three")
+        << pasted << u"\u06F4\u06F5\u06F0\u06F0"_s << "450" << 450 << 0;
+    QTest::newRow("bold mathematical 300, pasted")
+        << pasted << u"\U0001D7D1\U0001D7CE\U0001D7CE"_s << "300" << 300 << 0;
+    QTest::newRow("an Arabic-Indic digit and a letter, pasted")
+        << pasted << u"\u0663a"_s << "3a" << 200 << 0;
+    QTest::newRow("full-width hexadecimal letters stay, pasted")
+        << pasted << u"$\uFF26\uFF21"_s << u"$\uFF26\uFF21"_s << 200 << 0;
+    QTest::newRow("superscript two stays, pasted")
+        << pasted << u"\u00B2"_s << u"\u00B2"_s << 200 << 0;
+    QTest::newRow("Arabic-Indic 300, dropped")
+        << Entry::Dropped << u"\u0663\u0660\u0660"_s << "300" << 300 << 0;
+    QTest::newRow("Devanagari 4500, dropped, cut at three")
+        << Entry::Dropped << u"\u096A\u096B\u0966\u0966"_s << "450" << 450 << 0;
+    // clang-format on
+}
+
+void InputTest::digitsOfAnyScript()
+{
+    QFETCH(Entry, way);
+    QFETCH(QString, entered);
+    QFETCH(QString, text);
+    QFETCH(int, accepted);
+    QFETCH(int, beeps);
+
+    QTest::keyClick(Calc->Fsb, Qt::Key_Delete);
+    BeepCounter beep;
+    enter(Calc->Fsb, way, entered);
+    checkShows(text, accepted);
+    QCOMPARE(BeepCounter::count, beeps);
+
+    // The digits read as the edit's own: leaving keeps an accepted number.
+    QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
+    if (accepted != 200)
+        checkShows(text, accepted);
+}
+
 void InputTest::pasteThatYieldsNoText_data()
 {
     QTest::addColumn<QString>("clipboard");
@@ -477,17 +590,7 @@ void InputTest::leaving()
         : way == Leave::Backtab       ? static_cast<QWidget *>(Calc->CalcExit)
                                       : static_cast<QWidget *>(Calc->Multi);
     SnapshotOn atFocusIn(next, QEvent::FocusIn);
-    switch (way) {
-    case Leave::Tab:
-        QTest::keyClick(Calc->Fsb, Qt::Key_Tab);
-        break;
-    case Leave::Backtab:
-        QTest::keyClick(Calc->Fsb, Qt::Key_Backtab, Qt::ShiftModifier);
-        break;
-    case Leave::PressOnList:
-        QTest::mousePress(Calc->Multi, Qt::LeftButton);
-        break;
-    }
+    QCOMPARE(leaveFsb(*Calc, way), next);
 
     if (way != Leave::PressOnList)
         QCOMPARE(QApplication::focusWidget(), next);
@@ -508,6 +611,25 @@ void InputTest::leaving()
         QTest::keyClick(Calc->Multi->view(), Qt::Key_Escape);
         QTRY_VERIFY(!Calc->Multi->view()->isVisible());
         QCOMPARE(QApplication::focusWidget(), Calc->Multi);
+    }
+}
+
+void InputTest::stepActionsBindNoKeys()
+{
+    // A screen reader reads an action's key binding as mnemonic, sequence and accelerator,
+    // and speaks what it finds; the stock spin box offers none. What Qt's bridge sends for an
+    // action: its bindings, or else the control's accelerator.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(Calc->Fsb);
+    QAccessibleActionInterface *actions = face->actionInterface();
+    QVERIFY(actions);
+    const QStringList names = actions->actionNames();
+    QVERIFY(names.contains(QAccessibleActionInterface::increaseAction()));
+    QVERIFY(names.contains(QAccessibleActionInterface::decreaseAction()));
+    for (const QString &name : names) {
+        QStringList sent = actions->keyBindingsForAction(name);
+        if (sent.isEmpty() && !face->text(QAccessible::Accelerator).isEmpty())
+            sent << face->text(QAccessible::Accelerator);
+        QVERIFY2(sent.isEmpty(), qPrintable(name + u": "_s + sent.join(u';')));
     }
 }
 
@@ -1087,30 +1209,44 @@ void InputTest::typeAhead_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<KeyStamp>("stamp");
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<int>("changes");
 
+    const KeyStamp typed = KeyStamp::AsTyped;
     // clang-format off
     QTest::newRow("Multi, 1 and 0 within the interval")
-        << "Multi" << QByteArray("10") << QList<int> { 0, 100 }
+        << "Multi" << QByteArray("10") << QList<int> { 0, 100 } << typed
         << QStringList { "19.5", "10.5" } << 2;
     QTest::newRow("Multi, 2 and 1 within the interval")
-        << "Multi" << QByteArray("21") << QList<int> { 0, 499 } << QStringList { "25", "21.5" }
-        << 2;
+        << "Multi" << QByteArray("21") << QList<int> { 0, 499 } << typed
+        << QStringList { "25", "21.5" } << 2;
     QTest::newRow("Multi, 2 and 1 after a pause: a new prefix")
-        << "Multi" << QByteArray("21") << QList<int> { 0, 500 } << QStringList { "25", "19.5" }
-        << 2;
+        << "Multi" << QByteArray("21") << QList<int> { 0, 500 } << typed
+        << QStringList { "25", "19.5" } << 2;
     QTest::newRow("Multi, 1 and 0 after a pause: no item begins with 0")
-        << "Multi" << QByteArray("10") << QList<int> { 0, 600 } << QStringList { "19.5", "19.5" }
-        << 1;
-    QTest::newRow("MaxMem, 1 4") << "MaxMem" << QByteArray("14") << QList<int> { 0, 100 }
+        << "Multi" << QByteArray("10") << QList<int> { 0, 600 } << typed
+        << QStringList { "19.5", "19.5" } << 1;
+    QTest::newRow("Multi, 1 and 9 after a pause, keys stamped 0")
+        << "Multi" << QByteArray("19") << QList<int> { 0, 3000 } << KeyStamp::Zero
+        << QStringList { "19.5", "9.5" } << 2;
+    QTest::newRow("Multi, 1 and 5 within the interval, keys stamped 0")
+        << "Multi" << QByteArray("15") << QList<int> { 0, 200 } << KeyStamp::Zero
+        << QStringList { "19.5", "15.5" } << 2;
+    QTest::newRow("Multi, 1 5, a pause, 1 5 again, keys stamped 0")
+        << "Multi" << QByteArray("1515") << QList<int> { 0, 200, 3200, 3300 } << KeyStamp::Zero
+        << QStringList { "19.5", "15.5", "19.5", "15.5" } << 4;
+    QTest::newRow("MaxMem, 1 4") << "MaxMem" << QByteArray("14") << QList<int> { 0, 100 } << typed
                                  << QStringList { "180", "140" } << 2;
+    QTest::newRow("MaxMem, 1, a pause, 2, keys stamped 0")
+        << "MaxMem" << QByteArray("12") << QList<int> { 0, 800 } << KeyStamp::Zero
+        << QStringList { "180", "200" } << 2;
     QTest::newRow("MaxMem, 2: already selected")
-        << "MaxMem" << QByteArray("2") << QList<int> { 0 } << QStringList { "200" } << 0;
+        << "MaxMem" << QByteArray("2") << QList<int> { 0 } << typed << QStringList { "200" } << 0;
     QTest::newRow("LDT, 2 . 0") << "LDT" << QByteArray("2.0") << QList<int> { 0, 100, 200 }
-                                << QStringList { "2.5", "2.5", "2.0" } << 2;
+                                << typed << QStringList { "2.5", "2.5", "2.0" } << 2;
     QTest::newRow("LDT, a letter selects nothing")
-        << "LDT" << QByteArray("q") << QList<int> { 0 } << QStringList { "5.0" } << 0;
+        << "LDT" << QByteArray("q") << QList<int> { 0 } << typed << QStringList { "5.0" } << 0;
     // clang-format on
 }
 
@@ -1119,6 +1255,7 @@ void InputTest::typeAhead()
     QFETCH(QString, list);
     QFETCH(QByteArray, typed);
     QFETCH(QList<int>, times);
+    QFETCH(KeyStamp, stamp);
     QFETCH(QStringList, selected);
     QFETCH(int, changes);
 
@@ -1127,7 +1264,7 @@ void InputTest::typeAhead()
     EventCounter change(box->OnChange);
     const quint64 base = 1000000;
     for (qsizetype i = 0; i < typed.size(); ++i) {
-        typeAt(box, typed[i], base + quint64(times[i]));
+        typeAt(box, typed[i], base + quint64(times[i]), stamp);
         QCOMPARE(box->currentText(), selected[i]);
         QCOMPARE(resultTexts(*Calc), modelTexts(*Calc, 200));
     }
