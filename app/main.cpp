@@ -1,5 +1,6 @@
 #include "app/desktop_wiring.h"
 #include "app/program.h"
+#include "desktop/diagnostics.h"
 #include "desktop/display_check.h"
 #include "desktop/session_end.h"
 #include "desktop/standard_streams.h"
@@ -16,6 +17,7 @@ int main(int, char **)
 {
     KeepStandardStreamsOpen();
     CatchSessionEndSignals();
+    QuietenEnvironmentNotices();
     DisplayCheck display;
     if (const auto &problem = display.Problem()) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, problem->c_str());

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
@@ -15,15 +16,59 @@ namespace {
 int sessionEndPipe[2] = { -1, -1 };
 volatile std::sig_atomic_t leftToLoop = 0;
 
+// The loop may be stuck inside Qt, waiting on a display server that is stopped or on a reply
+// that never comes; no event reaches it then. The orderly end is given this long from the first
+// signal; after that the process ends as it would before the loop runs.
+constexpr long orderlyEndNanoseconds = 1'500'000'000;
+timer_t orderlyEndBound {};
+bool orderlyEndBoundMade = false;
+volatile std::sig_atomic_t orderlyEndBoundArmed = 0;
+
+extern "C" void endAtOnce(int)
+{
+    _exit(0);
+}
+
 extern "C" void noteSessionEnd(int)
 {
     if (!leftToLoop)
         _exit(0);
     const int saved = errno;
+    // Without the bound a loop that never answers would keep the process; ending it at once
+    // is the only sound choice left.
+    if (!orderlyEndBoundMade)
+        _exit(0);
+    if (!orderlyEndBoundArmed) {
+        orderlyEndBoundArmed = 1;
+        itimerspec bound {};
+        bound.it_value.tv_sec = orderlyEndNanoseconds / 1'000'000'000;
+        bound.it_value.tv_nsec = orderlyEndNanoseconds % 1'000'000'000;
+        if (timer_settime(orderlyEndBound, 0, &bound, nullptr) != 0)
+            _exit(0);
+    }
     const char byte = 1;
     // A full pipe already holds the news.
     if (write(sessionEndPipe[1], &byte, 1) < 0) { }
     errno = saved;
+}
+
+// The bound's timer raises SIGALRM, which nothing else in the program uses. Made here, where
+// creating it is allowed; the signal handler only sets it going.
+void makeOrderlyEndBound()
+{
+    struct sigaction action {};
+    action.sa_handler = endAtOnce;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGALRM, &action, nullptr) != 0)
+        return;
+    sigevent event {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    orderlyEndBoundMade = timer_create(CLOCK_MONOTONIC, &event, &orderlyEndBound) == 0;
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
 }
 
 // Whether a signal is left to the loop, which watches the pipe (true), or ends the process at
@@ -51,6 +96,7 @@ void CatchSessionEndSignals()
         sessionEndPipe[0] = sessionEndPipe[1] = -1;
         return;
     }
+    makeOrderlyEndBound();
     struct sigaction action {};
     action.sa_handler = noteSessionEnd;
     sigemptyset(&action.sa_mask);

@@ -1,14 +1,17 @@
 // The real program on a virtual X server, ended as a desktop session, systemd or a terminal
 // ends programs: by SIGTERM, SIGHUP or SIGINT. Each closes the window and the program exits
-// with status 0 without a word, whether the signal finds it running or still starting.
+// with status 0 without a word, whether the signal finds it running or still starting, and
+// also while the X server does not answer.
 
 #include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -18,6 +21,9 @@ using Clock = XClient::Clock;
 // Generous: the sanitizer build starts several times slower.
 constexpr auto startTimeout = std::chrono::seconds(60);
 constexpr auto exitTimeout = std::chrono::seconds(30);
+// The program ends within 2 s of a signal whatever the display does; this bound leaves room for
+// the sanitizer build, and still fails a program that waits for the server to resume.
+constexpr auto stoppedServerTimeout = std::chrono::seconds(12);
 
 enum class When { Running, StartingUp };
 
@@ -50,6 +56,8 @@ private slots:
     void signalEndsTheProgram_data();
     void signalEndsTheProgram();
     void signalIgnoredByTheLauncherStaysIgnored();
+    void signalWhileTheServerIsStopped_data();
+    void signalWhileTheServerIsStopped();
 
 private:
     X11Session session_;
@@ -134,6 +142,45 @@ void SessionEndTest::signalIgnoredByTheLauncherStaysIgnored()
     QVERIFY2(status, "the program did not end");
     QVERIFY2(status->exited, "the program was ended by the signal itself");
     QCOMPARE(status->code, 0);
+}
+
+void SessionEndTest::signalWhileTheServerIsStopped_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void SessionEndTest::signalWhileTheServerIsStopped()
+{
+    QFETCH(int, signal);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    ChildProcess::Options options;
+    options.outputFile = directory.filePath(QStringLiteral("output")).toStdString();
+    session_.x->discardEvents();
+    ChildProcess program(ZENTROVA_PROGRAM, {}, session_.server->clientEnvironment(), options);
+    const auto mapped = session_.x->waitForMap(
+        Clock::now() + startTimeout, "Zentrova", [&program] { return !program.running(); });
+    QVERIFY2(mapped, program.running() ? "no window was mapped" : "the program ended at start");
+
+    // As a suspended remote session or a frozen compositor holds it; resumed whatever happens.
+    const pid_t server = session_.server->pid();
+    std::optional<ExitStatus> status;
+    {
+        QCOMPARE(kill(server, SIGSTOP), 0);
+        const auto resume = qScopeGuard([server] { kill(server, SIGCONT); });
+        QCOMPARE(kill(program.pid(), signal), 0);
+        status = program.waitForExit(Clock::now() + stoppedServerTimeout);
+    }
+    QVERIFY2(status, "the program waited for the stopped server");
+    QVERIFY2(status->exited, "the program was ended by the signal itself");
+    QCOMPARE(status->code, 0);
+    QCOMPARE(
+        QString::fromStdString(readFile(QString::fromStdString(options.outputFile))), QString());
 }
 
 QTEST_APPLESS_MAIN(SessionEndTest)

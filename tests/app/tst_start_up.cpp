@@ -14,8 +14,10 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <sstream>
 #include <unistd.h>
@@ -97,6 +99,8 @@ private slots:
     void cleanupTestCase();
     void startUp_data();
     void startUp();
+    void quiet_data();
+    void quiet();
 
 private:
     std::vector<std::string> environment(const QStringList &entries) const;
@@ -291,6 +295,167 @@ void StartUpTest::startUp()
     QVERIFY2(ended->exited, "the program was ended by the signal itself");
     QCOMPARE(ended->code, 0);
     QCOMPARE(writtenOutput(), QString());
+}
+
+namespace {
+
+// Where XDG_RUNTIME_DIR leads: Qt 6.4 complains of each of these but the first.
+enum class RuntimeDirectory { Private, Unset, Empty, OpenToOthers, SomeoneElses };
+
+// The locale's variables and the input method's, which the rows set themselves.
+const std::vector<std::string> localeVariables { "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE",
+    "LC_MESSAGES", "LC_NUMERIC", "QT_IM_MODULE", "QT_IM_MODULES", "XMODIFIERS", "QT_LOGGING_RULES",
+    "QT_LOGGING_CONF", "QT_MESSAGE_PATTERN" };
+
+// Evdev key code of the Up key on Xvfb's keyboard: typed in Fsb, it steps the value and
+// changes the results, which shows that the key has gone through Qt's input method.
+constexpr std::uint8_t keyUp = 111;
+constexpr struct {
+    int x;
+    int y;
+} fsbCentre { 140, 27 };
+// The group box of the results, in the window.
+constexpr XClient::Rect results { 212, 0, 237, 161 };
+
+} // namespace
+
+void StartUpTest::quiet_data()
+{
+    QTest::addColumn<RuntimeDirectory>("runtimeDirectory");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("keyTyped");
+    // What Qt says when the user asks for its diagnostics, on the Qt versions that say it.
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("noticeOnThisQt");
+
+    constexpr bool qt64 = QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
+    constexpr bool qt68 = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+    const QString runtimeNotice = QStringLiteral("QStandardPaths: ");
+    const QString composeNotice = QStringLiteral("qt.xkb.compose: failed to create compose table");
+    const QString localeNotice = QStringLiteral("Detected locale \"C\"");
+
+    QTest::newRow("an ordinary session, a key typed")
+        << RuntimeDirectory::Private << "C.UTF-8" << true << "" << false;
+    QTest::newRow("runtime directory unset")
+        << RuntimeDirectory::Unset << "C.UTF-8" << false << runtimeNotice << qt64;
+    QTest::newRow("runtime directory empty")
+        << RuntimeDirectory::Empty << "C.UTF-8" << false << runtimeNotice << qt64;
+    QTest::newRow("runtime directory open to others (sudo)")
+        << RuntimeDirectory::OpenToOthers << "C.UTF-8" << false << runtimeNotice << qt64;
+    QTest::newRow("runtime directory of another user (su)")
+        << RuntimeDirectory::SomeoneElses << "C.UTF-8" << false << runtimeNotice << qt64;
+    QTest::newRow("no compose table: ps_AF.UTF-8, a key typed")
+        << RuntimeDirectory::Private << "ps_AF.UTF-8" << true << composeNotice << true;
+    QTest::newRow("no compose table: my_MM.UTF-8, a key typed")
+        << RuntimeDirectory::Private << "my_MM.UTF-8" << true << composeNotice << true;
+    QTest::newRow("no compose table: de_DE.ISO-8859-1, a key typed")
+        << RuntimeDirectory::Private << "de_DE.ISO-8859-1" << true << composeNotice << true;
+    QTest::newRow("locale not installed: xx_YY.UTF-8, a key typed")
+        << RuntimeDirectory::Private << "xx_YY.UTF-8" << true << composeNotice << true;
+    QTest::newRow("locale not installed: xx_YY.UTF-8")
+        << RuntimeDirectory::Private << "xx_YY.UTF-8" << false << localeNotice << qt68;
+}
+
+void StartUpTest::quiet()
+{
+    QFETCH(RuntimeDirectory, runtimeDirectory);
+    QFETCH(QString, locale);
+    QFETCH(bool, keyTyped);
+    QFETCH(QString, notice);
+    QFETCH(bool, noticeOnThisQt);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    std::vector<std::string> entries { "DISPLAY=" + session_.server->display(),
+        "XAUTHORITY=" + session_.server->authorityFile(), "QT_QPA_PLATFORM=xcb",
+        "LANG=" + locale.toStdString() };
+    std::vector<std::string> removed = windowSystemVariables;
+    removed.insert(removed.end(), localeVariables.begin(), localeVariables.end());
+    const std::string runtime = directory.filePath(QStringLiteral("runtime")).toStdString();
+    switch (runtimeDirectory) {
+    case RuntimeDirectory::Private:
+        entries.push_back("XDG_RUNTIME_DIR=" + runtime_);
+        break;
+    case RuntimeDirectory::Unset:
+        break;
+    case RuntimeDirectory::Empty:
+        entries.push_back("XDG_RUNTIME_DIR=");
+        break;
+    case RuntimeDirectory::OpenToOthers:
+        QCOMPARE(mkdir(runtime.c_str(), 0755), 0);
+        QCOMPARE(chmod(runtime.c_str(), 0755), 0);
+        entries.push_back("XDG_RUNTIME_DIR=" + runtime);
+        break;
+    case RuntimeDirectory::SomeoneElses:
+        QCOMPARE(mkdir(runtime.c_str(), 0700), 0);
+        if (chown(runtime.c_str(), geteuid() + 1, gid_t(-1)) != 0)
+            QSKIP("only root can give a directory to another user");
+        entries.push_back("XDG_RUNTIME_DIR=" + runtime);
+        break;
+    }
+
+    const std::string outputFile = directory.filePath(QStringLiteral("output")).toStdString();
+    const auto run = [&](bool asked) -> QString {
+        std::vector<std::string> all = entries;
+        if (asked)
+            all.push_back("QT_LOGGING_RULES=*.warning=true");
+        ChildProcess::Options options;
+        options.outputFile = outputFile;
+        session_.x->discardEvents();
+        ChildProcess program(ZENTROVA_PROGRAM, {}, environmentWith(all, removed), options);
+        const auto mapped = session_.x->waitForMap(
+            Clock::now() + outcomeTimeout, "Zentrova", [&program] { return !program.running(); });
+        if (!mapped)
+            return program.running() ? "no window was mapped" : "the program ended";
+        if (keyTyped) {
+            const XClient::Rect window = session_.x->geometry(mapped->window);
+            // Without a window manager the window takes the keyboard when clicked: on Fsb.
+            session_.x->movePointer(window.x + fsbCentre.x, window.y + fsbCentre.y);
+            session_.x->pressButton(1);
+            session_.x->releaseButton(1);
+            // The results, drawn once they show text and hold still; no caret blinks there.
+            XClient::Rect area { window.x + results.x, window.y + results.y, results.width,
+                results.height };
+            auto before = session_.x->grab(area);
+            const auto deadline = Clock::now() + outcomeTimeout;
+            for (bool drawn = false; !drawn && Clock::now() < deadline;) {
+                QTest::qSleep(300);
+                auto now = session_.x->grab(area);
+                drawn = now == before
+                    && std::adjacent_find(now.begin(), now.end(), std::not_equal_to {})
+                        != now.end();
+                before = std::move(now);
+            }
+            session_.x->pressKey(keyUp);
+            session_.x->releaseKey(keyUp);
+            while (session_.x->grab(area) == before && Clock::now() < deadline)
+                QTest::qSleep(50);
+            if (Clock::now() >= deadline)
+                return QStringLiteral("the key typed changed nothing");
+        }
+        if (asked) {
+            // The notice may come a moment after the window or the key.
+            const auto deadline = Clock::now() + outcomeTimeout;
+            while (!QString::fromStdString(readFile(outputFile)).contains(notice)
+                && Clock::now() < deadline)
+                QTest::qSleep(50);
+        }
+        if (kill(program.pid(), SIGTERM) != 0)
+            return QStringLiteral("the program could not be signalled");
+        const auto status = program.waitForExit(Clock::now() + outcomeTimeout);
+        if (!status || !status->exited || status->code != 0)
+            return QStringLiteral("the program did not end with status 0");
+        return {};
+    };
+
+    QCOMPARE(run(false), QString());
+    QCOMPARE(QString::fromStdString(readFile(outputFile)), QString());
+    if (!noticeOnThisQt)
+        return;
+    // Asked for, Qt's diagnostics do appear.
+    QCOMPARE(run(true), QString());
+    const QString written = QString::fromStdString(readFile(outputFile));
+    QVERIFY2(written.contains(notice), qPrintable(written));
 }
 
 QTEST_APPLESS_MAIN(StartUpTest)

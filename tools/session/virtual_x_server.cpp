@@ -134,3 +134,8 @@ std::vector<std::string> VirtualXServer::clientEnvironment(
     all.insert(all.end(), entries.begin(), entries.end());
     return environmentWith(all, { "WAYLAND_DISPLAY" });
 }
+
+pid_t VirtualXServer::pid() const
+{
+    return server_->pid();
+}

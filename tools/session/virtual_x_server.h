@@ -26,6 +26,8 @@ public:
     // An Xauthority file holding the cookie, and the cookie itself (MIT-MAGIC-COOKIE-1).
     std::string authorityFile() const { return (directory_ / "Xauthority").string(); }
     const std::string &cookie() const { return cookie_; }
+    // The server's process, for tests that stop it as a suspended session stops a display.
+    pid_t pid() const;
 
     // The current environment, pointed at this server for Qt programs: the xcb platform
     // whatever the environment asked for, no Wayland, a private runtime directory when there is

@@ -244,6 +244,16 @@ void XClient::releaseButton(int button)
     fakeInput(XCB_BUTTON_RELEASE, std::uint8_t(button));
 }
 
+void XClient::pressKey(std::uint8_t keycode)
+{
+    fakeInput(XCB_KEY_PRESS, keycode);
+}
+
+void XClient::releaseKey(std::uint8_t keycode)
+{
+    fakeInput(XCB_KEY_RELEASE, keycode);
+}
+
 std::vector<std::uint32_t> XClient::grab(Rect &area)
 {
     area.width = std::min(area.x + area.width, int(screen_->width_in_pixels)) - area.x;

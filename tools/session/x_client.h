@@ -77,6 +77,9 @@ public:
     void movePointer(int x, int y);
     void pressButton(int button);
     void releaseButton(int button);
+    // A key, by the server's key code, pressed or released as the user's keyboard does.
+    void pressKey(std::uint8_t keycode);
+    void releaseKey(std::uint8_t keycode);
 
     // The root window's pixels in the rectangle (clipped to the screen) as 0xffRRGGBB, rows top
     // to bottom; the rectangle actually read goes to area.
