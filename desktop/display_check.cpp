@@ -68,10 +68,11 @@ void endChild(pid_t child)
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
 }
 
-[[noreturn]] void runChild(const Handshake &handshake, int reportFd, bool hold)
+[[noreturn]] void runChild(const Handshake &handshake, int reportFd, bool hold, pid_t parent)
 {
-    // Nothing of ours outlives the program, whatever ends it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Nothing of ours outlives the program, whatever ends it, also just before this line.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        _exit(0);
     const std::optional<std::string> problem = handshake();
     const std::string report = problem ? "n" + *problem : "y";
     if (write(reportFd, report.data(), report.size()) < 0) { }
@@ -90,10 +91,11 @@ Answer askInChild(const Handshake &handshake, bool hold)
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return { ": " + std::string(std::strerror(errno)) };
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
-        runChild(handshake, report[1], hold);
+        runChild(handshake, report[1], hold, parent);
     }
     const int forkError = errno;
     close(report[1]);
@@ -146,8 +148,10 @@ std::optional<std::string> openX11()
     const int error = xcb_connection_has_error(connection);
     std::string reason;
     if (caught) {
+        // The pipe ends once no descriptor writes to it.
         const int nowhere = open("/dev/null", O_WRONLY);
-        dup2(nowhere, STDERR_FILENO);
+        if (nowhere < 0 || dup2(nowhere, STDERR_FILENO) < 0)
+            close(STDERR_FILENO);
         close(reasonPipe[1]);
         char bytes[512];
         for (ssize_t got; (got = read(reasonPipe[0], bytes, sizeof bytes)) != 0;) {
