@@ -7,13 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 // Whether the display that Qt is about to open answers, and on which platform. Qt aborts with
 // a core dump when it finds none, prints its plugin messages for each one that fails on the
 // way, and waits for ever on a display that accepts the connection and never answers. So this
-// runs before the application object exists: it picks the platform as Qt would (see
-// ChoosePlatform) and makes the display's own handshake, the X11 connection set-up with the
-// user's cookie or a Wayland round trip, within a bound.
+// runs before the application object exists: it picks the platform (see ChoosePlatform) and
+// opens the display as Qt will, libxcb's own X11 connection or a Wayland round trip, within a
+// bound.
 class DisplayCheck {
 public:
     // How long a display has to answer its handshake. An X server or compositor answers in
@@ -21,6 +22,8 @@ public:
     // not answered in five seconds is stalled, and the user is told so while still waiting.
     static constexpr std::chrono::seconds answerBound { 5 };
 
+    // Must run while the process has a single thread: each display is asked from a child
+    // process of its own.
     DisplayCheck();
     ~DisplayCheck() { Release(); }
     DisplayCheck(const DisplayCheck &) = delete;
@@ -41,15 +44,11 @@ public:
 
 private:
     std::optional<std::string> x11Problem();
-    // Why the X server on the socket refuses us, as the end of a sentence; nothing when it
-    // accepts.
-    static std::optional<std::string> x11Handshake(
-        int fd, int number, int screen, std::chrono::steady_clock::time_point deadline);
-    static std::optional<std::string> waylandProblem();
-
-    void closeX11Socket();
+    std::optional<std::string> waylandProblem();
+    void endHolder();
 
     PlatformChoice choice_;
-    int x11Socket_ = -1;
+    // The child process that holds the X11 connection which answered; -1 when none does.
+    pid_t x11Holder_ = -1;
     std::unique_ptr<PlatformPlugins> plugins_;
 };

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
-// Which of Qt's platforms the program opens, decided from the environment alone, as Qt decides
-// it: the list in QT_QPA_PLATFORM ("wayland;xcb", each name optionally followed by its options
-// after a colon), otherwise Wayland when WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says
-// wayland, then X11. The first platform in that order whose plugin Qt has and whose display
-// answers is the one; a platform that needs no display (offscreen, vnc...) always answers.
-// Qt itself would print a few lines for every platform that fails before it finds one, and
-// abort when none does; this decides before Qt is asked, so that Qt is told the one that works.
+// Which of Qt's platforms the program opens, decided from the environment alone by the
+// program's own rule: the list in QT_QPA_PLATFORM ("wayland;xcb", each name optionally followed
+// by its options after a colon), otherwise Wayland when WAYLAND_DISPLAY is set or
+// XDG_SESSION_TYPE says wayland, then X11. The first platform in that order whose plugin Qt has
+// and whose display answers is the one; a platform that needs no display (offscreen, vnc...)
+// always answers. Qt is then told that platform alone, so its own choice, which differs between
+// its versions and desktops, never comes into play: it would print a few lines for every
+// platform that fails before it finds one, and abort when none does.
 
 struct PlatformChoice {
     // The platform as QT_QPA_PLATFORM writes it ("xcb", "xcb:option"); empty when none works.

@@ -20,10 +20,11 @@ inline std::string readFile(const std::string &path)
     return text.str();
 }
 
-// An X display number with neither a server nor a lock file.
-inline int unusedDisplayNumber()
+// An X display number with neither a local socket nor a lock file, above the one given (a
+// server on TCP alone has neither).
+inline int unusedDisplayNumber(int above = 76)
 {
-    for (int number = 77;; ++number)
+    for (int number = above + 1;; ++number)
         if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
             && !std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
             return number;

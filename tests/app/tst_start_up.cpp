@@ -8,6 +8,7 @@
 #include "tests/app/x11_session.h"
 #include "tools/session/child_process.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,11 +16,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <poll.h>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,8 +35,13 @@ using Streams = ChildProcess::Options::Streams;
 // Generous: the sanitizer build starts several times slower, and a stalled display is given
 // five seconds to answer.
 constexpr auto outcomeTimeout = std::chrono::seconds(60);
-// How long the end of the session may take once the signal is sent.
-constexpr auto signalTimeout = std::chrono::seconds(2);
+// How long the end of the session may take once the signal is sent: the program's promise is
+// two seconds, and this leaves the sanitizer build its margin.
+constexpr auto signalTimeout = std::chrono::seconds(10);
+
+// An entry of a row's environment that runs the program, and xdpyinfo, where
+// zentrova-loopback is the name of 127.0.1.1.
+const QString ownHostsMark = QStringLiteral("{own /etc/hosts}");
 
 const std::vector<std::string> windowSystemVariables { "DISPLAY", "WAYLAND_DISPLAY",
     "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR", "XAUTHORITY" };
@@ -83,7 +93,193 @@ private:
     bool listening_ = false;
 };
 
-enum class Outcome { Runs, EndsWithOneLine };
+// Runs a program to its end, its output to the file; nullopt when it does not end in time.
+std::optional<ExitStatus> runToEnd(const std::string &program,
+    const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+    const std::string &outputFile)
+{
+    ChildProcess::Options options;
+    options.outputFile = outputFile;
+    ChildProcess child(program, arguments, environment, options);
+    return child.waitForExit(Clock::now() + outcomeTimeout);
+}
+
+std::string hexadecimal(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xf];
+    }
+    return text;
+}
+
+// The program and its arguments, run in a mount namespace of its own where the given file is
+// /etc/hosts, so that a host name resolves as the row needs without touching the machine's.
+std::pair<std::string, std::vector<std::string>> withOwnHosts(
+    const std::string &hostsFile, const std::string &program)
+{
+    return { "unshare",
+        { "--mount", "sh", "-c", "mount --bind \"$0\" /etc/hosts && exec \"$@\"", hostsFile,
+            program } };
+}
+
+// An X display reached through a local socket that holds back every packet for 100 ms either
+// way, as a forwarded connection over a slow link does. Descriptors sent along (MIT-SHM's) are
+// passed on, as the X server's own socket would.
+class DelayingRelay {
+public:
+    DelayingRelay(const std::string &path, const std::string &serverPath)
+        : path_(path)
+        , serverPath_(serverPath)
+    {
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        listening_
+            = bind(listener_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+            && listen(listener_, 16) == 0 && pipe2(stop_, O_CLOEXEC) == 0;
+        if (listening_)
+            thread_ = std::thread([this] { relay(); });
+    }
+    ~DelayingRelay()
+    {
+        if (thread_.joinable()) {
+            if (write(stop_[1], "x", 1) < 0) { }
+            thread_.join();
+        }
+        for (const int fd : { listener_, stop_[0], stop_[1] })
+            if (fd >= 0)
+                close(fd);
+        if (listening_)
+            unlink(path_.c_str());
+    }
+    DelayingRelay(const DelayingRelay &) = delete;
+    DelayingRelay &operator=(const DelayingRelay &) = delete;
+
+    bool listening() const { return listening_; }
+
+private:
+    int connectToServer() const
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", serverPath_.c_str());
+        if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            return fd;
+        close(fd);
+        return -1;
+    }
+
+    // Moves one packet, with its descriptors, from one end to the other; false once either end
+    // has gone.
+    static bool forward(int from, int to)
+    {
+        char bytes[65536];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 16)];
+        iovec buffer { bytes, sizeof bytes };
+        msghdr message {};
+        message.msg_iov = &buffer;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = recvmsg(from, &message, MSG_CMSG_CLOEXEC);
+        if (got <= 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::vector<int> passed;
+        for (cmsghdr *header = CMSG_FIRSTHDR(&message); header;
+            header = CMSG_NXTHDR(&message, header)) {
+            if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+                continue;
+            const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t index = 0; index < count; ++index) {
+                int fd;
+                std::memcpy(&fd, CMSG_DATA(header) + index * sizeof(int), sizeof fd);
+                passed.push_back(fd);
+            }
+        }
+        bool sent = true;
+        for (ssize_t done = 0; sent && done < got;) {
+            iovec rest { bytes + done, std::size_t(got - done) };
+            msghdr out {};
+            out.msg_iov = &rest;
+            out.msg_iovlen = 1;
+            alignas(cmsghdr) char outControl[CMSG_SPACE(sizeof(int) * 16)] = {};
+            if (done == 0 && !passed.empty()) {
+                out.msg_control = outControl;
+                out.msg_controllen = CMSG_SPACE(sizeof(int) * passed.size());
+                cmsghdr *header = CMSG_FIRSTHDR(&out);
+                header->cmsg_level = SOL_SOCKET;
+                header->cmsg_type = SCM_RIGHTS;
+                header->cmsg_len = CMSG_LEN(sizeof(int) * passed.size());
+                std::memcpy(CMSG_DATA(header), passed.data(), sizeof(int) * passed.size());
+            }
+            const ssize_t written = sendmsg(to, &out, MSG_NOSIGNAL);
+            if (written > 0)
+                done += written;
+            else if (written < 0 && errno != EINTR)
+                sent = false;
+        }
+        for (const int fd : passed)
+            close(fd);
+        return sent;
+    }
+
+    void relay()
+    {
+        std::map<int, int> peers; // each end of a relayed connection, to the other
+        for (;;) {
+            std::vector<pollfd> ready { { stop_[0], POLLIN, 0 }, { listener_, POLLIN, 0 } };
+            for (const auto &[fd, peer] : peers)
+                ready.push_back({ fd, POLLIN, 0 });
+            if (poll(ready.data(), ready.size(), -1) < 0 && errno != EINTR)
+                break;
+            if (ready[0].revents)
+                break;
+            if (ready[1].revents & POLLIN) {
+                const int caller = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = caller >= 0 ? connectToServer() : -1;
+                if (server >= 0) {
+                    peers[caller] = server;
+                    peers[server] = caller;
+                } else if (caller >= 0) {
+                    close(caller);
+                }
+            }
+            for (std::size_t index = 2; index < ready.size(); ++index) {
+                const int fd = ready[index].fd;
+                if (!ready[index].revents || !peers.contains(fd))
+                    continue;
+                const int peer = peers[fd];
+                if (!forward(fd, peer)) {
+                    peers.erase(fd);
+                    peers.erase(peer);
+                    close(fd);
+                    close(peer);
+                }
+            }
+        }
+        for (const auto &[fd, peer] : peers)
+            close(fd);
+    }
+
+    std::string path_;
+    std::string serverPath_;
+    int listener_ = -1;
+    int stop_[2] = { -1, -1 };
+    bool listening_ = false;
+    std::thread thread_;
+};
+
+// Runs or EndsWithOneLine: the outcome whatever libxcb does. The others compare with xdpyinfo
+// in the same environment: it must open the display (RunsLikeXdpyinfo) or refuse it
+// (EndsLikeXdpyinfo), or either, where that depends on libxcb's version (AsXdpyinfo); the
+// program then does the same, silently or with the row's one line.
+enum class Outcome { Runs, EndsWithOneLine, RunsLikeXdpyinfo, EndsLikeXdpyinfo, AsXdpyinfo };
 // When a session-end signal comes during start-up, in a run of its own: already waiting when
 // the program starts, or while it waits on a display that does not answer. (A program that runs
 // is also ended by one once its window is on the screen.)
@@ -104,8 +300,19 @@ private slots:
 
 private:
     std::vector<std::string> environment(const QStringList &entries) const;
+    // Writes an Xauthority file holding the session's cookie for the display name, as xauth
+    // does; empty when it did, otherwise why not.
+    QString addCookie(const QString &file, const QString &name, const std::string &cookie);
 
     X11Session session_;
+    // A second server, listening on TCP alone, with the same cookie; it is watched as the first.
+    std::unique_ptr<ChildProcess> tcpServer_;
+    QString tcpNumber_;
+    std::unique_ptr<XClient> tcpX_;
+    std::unique_ptr<DelayingRelay> relay_;
+    QString relayNumber_;
+    bool ownHosts_ = false;
+    bool ipv6Loopback_ = false;
     QTemporaryDir directory_;
     std::string runtime_;
     std::string muteX11Path_;
@@ -125,23 +332,104 @@ void StartUpTest::initTestCase()
     muteWayland_ = std::make_unique<MuteSocket>(runtime_ + "/wayland-mute");
     QVERIFY(muteWayland_->listening());
 
-    const int number = unusedDisplayNumber();
+    // A cookie the server does not know.
+    const QString display = QString::fromStdString(session_.server->display());
+    QString problem = addCookie(QStringLiteral("wrong-cookie"), display, std::string(16, 'x'));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // A server reached over TCP alone, as on a machine without /tmp/.X11-unix; Xvfb reads the
+    // cookies of the session's file whatever their display number. Its number is one that no
+    // local socket has either (Xvfb would not look there), and its TCP port is free when it
+    // starts.
+    std::optional<std::string> tcpNumber;
+    for (int number = unusedDisplayNumber(), tries = 0; !tcpNumber && tries < 20;
+        ++number, ++tries) {
+        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
+            || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            continue;
+        ChildProcess::Options options;
+        options.outputFile = directory_.filePath(QStringLiteral("tcp-server.log")).toStdString();
+        options.reportsOnFd3 = true;
+        options.stopSignal = SIGTERM;
+        tcpServer_ = std::make_unique<ChildProcess>("Xvfb",
+            std::vector<std::string> { ":" + std::to_string(number), "-displayfd", "3", "-listen",
+                "tcp", "-nolisten", "unix", "-nolisten", "local", "-auth",
+                session_.server->authorityFile() },
+            environmentWith({}), options);
+        tcpNumber = tcpServer_->readReport(Clock::now() + outcomeTimeout);
+    }
+    QVERIFY2(tcpNumber && !tcpNumber->empty(), "the TCP-only X server did not start");
+    tcpNumber_ = QString::fromStdString(*tcpNumber);
+    try {
+        tcpX_ = std::make_unique<XClient>(":" + *tcpNumber, session_.server->cookie());
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    tcpX_->watchTopLevels();
+
+    // Above the TCP server's number, which leaves no local trace to avoid.
+    const int number = unusedDisplayNumber(tcpNumber_.toInt());
     muteDisplay_ = QStringLiteral(":%1").arg(number);
     muteX11_ = std::make_unique<MuteSocket>("/tmp/.X11-unix/X" + std::to_string(number));
     QVERIFY2(muteX11_->listening(), "cannot listen as a mute X server");
 
-    // A cookie the server does not know.
-    std::ofstream wrong(
-        directory_.filePath(QStringLiteral("wrong-cookie")).toStdString(), std::ios::binary);
-    const std::string entry = std::string("\xff\xff\0\0\0\0\0\x12", 8) + "MIT-MAGIC-COOKIE-1"
-        + std::string("\0\x10", 2) + std::string(16, 'x');
-    wrong << entry;
+    // The cookie as ssh stores a forwarded display's (this host's name, unix, the number),
+    // which libxcb uses for every connection to the local machine; and one for the address
+    // 127.0.1.1, where Debian's /etc/hosts puts the host's own name.
+    char host[256] = {};
+    QCOMPARE(gethostname(host, sizeof host - 1), 0);
+    const std::string cookie = session_.server->cookie();
+    problem = addCookie(
+        QStringLiteral("host-unix"), QString::fromLocal8Bit(host) + "/unix:" + tcpNumber_, cookie);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    problem = addCookie(QStringLiteral("host-address"), "127.0.1.1:" + tcpNumber_, cookie);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    std::ofstream(directory_.filePath(QStringLiteral("hosts")).toStdString())
+        << "127.0.0.1 localhost\n127.0.1.1 zentrova-loopback\n";
+    const auto [unshare, arguments]
+        = withOwnHosts(directory_.filePath(QStringLiteral("hosts")).toStdString(), "getent");
+    auto withHost = arguments;
+    withHost.insert(withHost.end(), { "hosts", "zentrova-loopback" });
+    const auto namespaced = runToEnd(unshare, withHost, environmentWith({}),
+        directory_.filePath(QStringLiteral("getent.log")).toStdString());
+    ownHosts_ = namespaced && namespaced->exited && namespaced->code == 0;
+
+    const int probe = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 loopback {};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    ipv6Loopback_ = probe >= 0
+        && bind(probe, reinterpret_cast<const sockaddr *>(&loopback), sizeof loopback) == 0;
+    if (probe >= 0)
+        close(probe);
+
+    const int relayNumber = unusedDisplayNumber(tcpNumber_.toInt());
+    relayNumber_ = QString::number(relayNumber);
+    relay_ = std::make_unique<DelayingRelay>("/tmp/.X11-unix/X" + std::to_string(relayNumber),
+        "/tmp/.X11-unix/X" + display.mid(1).toStdString());
+    QVERIFY2(relay_->listening(), "cannot listen as a relay");
+}
+
+QString StartUpTest::addCookie(const QString &file, const QString &name, const std::string &cookie)
+{
+    const auto status = runToEnd("xauth",
+        { "-q", "-f", directory_.filePath(file).toStdString(), "add", name.toStdString(),
+            "MIT-MAGIC-COOKIE-1", hexadecimal(cookie) },
+        environmentWith({}), directory_.filePath(QStringLiteral("xauth.log")).toStdString());
+    if (!status || !status->exited || status->code != 0)
+        return "xauth could not add a cookie for " + name + ": "
+            + QString::fromStdString(
+                readFile(directory_.filePath(QStringLiteral("xauth.log")).toStdString()));
+    return {};
 }
 
 void StartUpTest::cleanupTestCase()
 {
     muteX11_.reset();
     muteWayland_.reset();
+    relay_.reset();
+    tcpX_.reset();
+    tcpServer_.reset();
     session_.stop();
 }
 
@@ -153,10 +441,12 @@ std::vector<std::string> StartUpTest::environment(const QStringList &entries) co
     if (!entries.contains(QLatin1String("XDG_RUNTIME_DIR=")))
         all.push_back("XDG_RUNTIME_DIR=" + runtime_);
     for (QString entry : entries) {
-        if (entry == QLatin1String("XDG_RUNTIME_DIR="))
+        if (entry == QLatin1String("XDG_RUNTIME_DIR=") || entry == ownHostsMark)
             continue;
         entry.replace(QLatin1String("{display}"), display);
         entry.replace(QLatin1String("{mute}"), muteDisplay_);
+        entry.replace(QLatin1String("{tcp}"), tcpNumber_);
+        entry.replace(QLatin1String("{relay}"), relayNumber_);
         entry.replace(
             QLatin1String("{authority}"), QString::fromStdString(session_.server->authorityFile()));
         entry.replace(QLatin1String("{directory}"), directory_.path());
@@ -227,6 +517,50 @@ void StartUpTest::startUp_data()
     QTest::newRow("standard error's reader gone")
         << (liveX + QStringList { "XDG_RUNTIME_DIR=" }) << Streams::ReaderGone << Outcome::Runs
         << "" << SignalMoment::None;
+
+    // Displays that other X programs open, or refuse, as xdpyinfo does.
+    const QString refusedWithoutCookie = "\": authorisation refused (Authorization required, but "
+                                         "no authorization protocol specified)\n";
+    const QString hostCookie = "XAUTHORITY={directory}/host-unix";
+    QTest::newRow("TCP-only server: :N falls back to TCP")
+        << QStringList { "DISPLAY=:{tcp}", hostCookie } << Streams::Open
+        << Outcome::RunsLikeXdpyinfo << "" << SignalMoment::None;
+    QTest::newRow("ssh-style forward: localhost:N, cookie as host/unix:N")
+        << QStringList { "DISPLAY=localhost:{tcp}", hostCookie } << Streams::Open
+        << Outcome::RunsLikeXdpyinfo << "" << SignalMoment::AtStart;
+    QTest::newRow("host name on 127.0.1.1 with a cookie for that address") << QStringList {
+        ownHostsMark, "DISPLAY=zentrova-loopback:{tcp}", "XAUTHORITY={directory}/host-address"
+    } << Streams::Open << Outcome::RunsLikeXdpyinfo << "" << SignalMoment::None;
+    QTest::newRow("127.0.1.1:N with only the host/unix:N cookie")
+        << QStringList { "DISPLAY=127.0.1.1:{tcp}", hostCookie } << Streams::Open
+        << Outcome::EndsLikeXdpyinfo
+        << "zentrova: cannot open display \"127.0.1.1:" + tcpNumber_ + refusedWithoutCookie
+        << SignalMoment::None;
+    QTest::newRow("IPv6 loopback: [::1]:N")
+        << QStringList { "DISPLAY=[::1]:{tcp}", hostCookie } << Streams::Open
+        << Outcome::RunsLikeXdpyinfo << "" << SignalMoment::None;
+    QTest::newRow("IPv6 loopback: inet6/[::1]:N")
+        << QStringList { "DISPLAY=inet6/[::1]:{tcp}", hostCookie } << Streams::Open
+        << Outcome::RunsLikeXdpyinfo << "" << SignalMoment::None;
+    QTest::newRow("inet/localhost:N")
+        << QStringList { "DISPLAY=inet/localhost:{tcp}", hostCookie } << Streams::Open
+        << Outcome::RunsLikeXdpyinfo << "" << SignalMoment::None;
+    QTest::newRow("tcp/:N") << QStringList { "DISPLAY=tcp/:{tcp}", hostCookie } << Streams::Open
+                            << Outcome::AsXdpyinfo
+                            << "zentrova: cannot open display \"tcp/:" + tcpNumber_ + "\"\n"
+                            << SignalMoment::None;
+    QTest::newRow("inet/:N") << QStringList { "DISPLAY=inet/:{tcp}", hostCookie } << Streams::Open
+                             << Outcome::AsXdpyinfo
+                             << "zentrova: cannot open display \"inet/:" + tcpNumber_ + "\"\n"
+                             << SignalMoment::None;
+    const QString socketPath = "/tmp/.X11-unix/X" + display.mid(1);
+    QTest::newRow("the server's socket path as DISPLAY")
+        << QStringList { "DISPLAY=" + socketPath, "XAUTHORITY={authority}" } << Streams::Open
+        << Outcome::AsXdpyinfo << "zentrova: cannot open display \"" + socketPath + "\"\n"
+        << SignalMoment::None;
+    QTest::newRow("100 ms a packet")
+        << QStringList { "DISPLAY=:{relay}", "XAUTHORITY={authority}" } << Streams::Open
+        << Outcome::RunsLikeXdpyinfo << "" << SignalMoment::None;
 }
 
 void StartUpTest::startUp()
@@ -237,9 +571,35 @@ void StartUpTest::startUp()
     QFETCH(QString, output);
     QFETCH(SignalMoment, signalMoment);
 
+    if (environment.contains(ownHostsMark) && !ownHosts_)
+        QSKIP("no mount namespace of our own: unshare --mount needs root");
+    if (environment.join(u' ').contains(QLatin1String("::1")) && !ipv6Loopback_)
+        QSKIP("no IPv6 loopback");
+
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     const std::string outputFile = directory.filePath(QStringLiteral("output")).toStdString();
+    const std::string hostsFile = directory_.filePath(QStringLiteral("hosts")).toStdString();
+    const auto command = [&](const std::string &program) {
+        if (environment.contains(ownHostsMark))
+            return withOwnHosts(hostsFile, program);
+        return std::pair<std::string, std::vector<std::string>> { program, {} };
+    };
+
+    if (outcome != Outcome::Runs && outcome != Outcome::EndsWithOneLine) {
+        const auto [program, arguments] = command("xdpyinfo");
+        const auto xdpyinfo = runToEnd(program, arguments, this->environment(environment),
+            directory.filePath(QStringLiteral("xdpyinfo")).toStdString());
+        QVERIFY2(xdpyinfo && xdpyinfo->exited, "xdpyinfo did not end");
+        const bool opens = xdpyinfo->code == 0;
+        if (outcome == Outcome::RunsLikeXdpyinfo)
+            QVERIFY2(opens, "xdpyinfo does not open the display either");
+        if (outcome == Outcome::EndsLikeXdpyinfo)
+            QVERIFY2(!opens, "xdpyinfo opens the display");
+        outcome = opens ? Outcome::Runs : Outcome::EndsWithOneLine;
+        if (opens)
+            output.clear();
+    }
     const auto start = [&](bool signalAtStart) {
         ChildProcess::Options options;
         options.streams = streams;
@@ -247,19 +607,22 @@ void StartUpTest::startUp()
             options.outputFile = outputFile;
         if (signalAtStart)
             options.pendingSignals = { SIGTERM };
+        const auto [program, arguments] = command(ZENTROVA_PROGRAM);
         return std::make_unique<ChildProcess>(
-            ZENTROVA_PROGRAM, std::vector<std::string> {}, this->environment(environment), options);
+            program, arguments, this->environment(environment), options);
     };
     const auto writtenOutput = [&] { return QString::fromStdString(readFile(outputFile)); };
     MuteSocket *mute = environment.contains(QLatin1String("DISPLAY={mute}")) ? muteX11_.get()
                                                                              : muteWayland_.get();
+    // The server the window is to appear on.
+    XClient &x = environment.join(u' ').contains(QLatin1String("{tcp}")) ? *tcpX_ : *session_.x;
 
     // The outcome when nothing interrupts it.
     mute->forgetCallers();
-    session_.x->discardEvents();
+    x.discardEvents();
     std::unique_ptr<ChildProcess> program = start(false);
     if (outcome == Outcome::Runs) {
-        const auto mapped = session_.x->waitForMap(
+        const auto mapped = x.waitForMap(
             Clock::now() + outcomeTimeout, "Zentrova", [&program] { return !program->running(); });
         QVERIFY2(mapped, program->running() ? "no window was mapped" : "the program ended");
         // Each of descriptors 0 to 2 leads where the launcher pointed it, or to /dev/null.

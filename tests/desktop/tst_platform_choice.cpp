@@ -1,6 +1,7 @@
 // Which platform the program opens, from the environment, the plugins Qt has and which displays
-// answer: the first in Qt's order that works, told to Qt as written; otherwise the first
-// platform's reason. Displays are asked in that order and no further than the one that works.
+// answer, by the program's own rule: the first in its order that works, told to Qt as written;
+// otherwise the first platform's reason. Displays are asked in that order and no further than the
+// one that works.
 
 #include "desktop/platform_choice.h"
 
@@ -17,11 +18,11 @@ class PlatformChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void choosesAsQtWould_data();
-    void choosesAsQtWould();
+    void followsTheProgramsOwnOrder_data();
+    void followsTheProgramsOwnOrder();
 };
 
-void PlatformChoiceTest::choosesAsQtWould_data()
+void PlatformChoiceTest::followsTheProgramsOwnOrder_data()
 {
     // The environment ("NAME=value"), the plugins Qt has, the displays that do not answer
     // ("platform=reason"; every other display answers); then the platform chosen, the reason
@@ -75,7 +76,7 @@ void PlatformChoiceTest::choosesAsQtWould_data()
     QTest::newRow("xcb:option keeps its option")
         << (x + QStringList { "QT_QPA_PLATFORM=xcb:option" }) << desktopPlugins << QStringList {}
         << "xcb:option" << "" << QStringList { "xcb" };
-    QTest::newRow("names in any case, as Qt looks them up")
+    QTest::newRow("names in any case, as Qt looks plugins up")
         << (x + QStringList { "QT_QPA_PLATFORM=XCB" }) << desktopPlugins << QStringList {} << "XCB"
         << "" << QStringList { "xcb" };
     QTest::newRow("a Wayland plugin of another name")
@@ -102,7 +103,7 @@ void PlatformChoiceTest::choosesAsQtWould_data()
         << QStringList { deadX } << "offscreen" << "" << QStringList { "xcb" };
 }
 
-void PlatformChoiceTest::choosesAsQtWould()
+void PlatformChoiceTest::followsTheProgramsOwnOrder()
 {
     QFETCH(QStringList, environment);
     QFETCH(QStringList, plugins);
