@@ -164,8 +164,10 @@ QStringList OrcaWalkTest::newSpeech()
         const qsizetype start = line.indexOf(marker);
         if (start < 0)
             continue;
+        // The utterance is quoted; the voice it is said in may follow, as a quoted dictionary.
         const qsizetype from = start + marker.size();
-        said << line.mid(from, line.lastIndexOf(u'\'') - from);
+        const qsizetype voice = line.indexOf(QLatin1String("{'"), from);
+        said << line.mid(from, line.lastIndexOf(u'\'', voice < 0 ? -1 : voice) - from);
     }
     said_ << said;
     return said;
@@ -288,6 +290,42 @@ void OrcaWalkTest::walk()
                     qPrintable(QStringLiteral("%1: results told with no change: %2")
                             .arg(step.what, utterance)));
     }
+
+    // Links are no tab stops: flat review goes down to their line and on to the processor
+    // maker's link, and Orca's click on it opens its address once.
+    const QString link = QStringLiteral("www.amd.com");
+    const auto reviewTo = [&](const QString &key, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            (void)newSpeech();
+            said_.clear();
+            press({ key });
+            QTest::qWait(500);
+            (void)newSpeech();
+            if (said_.join(u' ').contains(link))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(reviewTo(QStringLiteral("KP_Page_Up"), 12), "flat review never reached the links");
+    QVERIFY2(reviewTo(QStringLiteral("KP_Begin"), 1) || reviewTo(QStringLiteral("KP_Right"), 6),
+        "flat review never reached the link");
+    press({ QStringLiteral("KP_Divide") });
+    QFile opened(folder_.filePath("opened"));
+    const auto addresses = [&] {
+        QStringList lines;
+        if (opened.open(QIODevice::ReadOnly)) {
+            lines = QString::fromUtf8(opened.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            opened.close();
+        }
+        return lines;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return !addresses().isEmpty(); }, waitMs),
+        qPrintable("the link did not open; heard: " + said_.join(" | ")));
+    // A second opening would come with Orca's second thoughts about its click.
+    QTest::qWait(3 * settleMs);
+    const QStringList all = addresses();
+    QCOMPARE(all.size(), 1);
+    QVERIFY2(all.constFirst().contains(link), qPrintable(all.constFirst()));
 }
 
 QTEST_GUILESS_MAIN(OrcaWalkTest)
