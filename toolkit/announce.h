@@ -4,7 +4,7 @@
 
 class QObject;
 
-// Tells a screen reader, politely, of a change away from where the user is. Qt offers this
-// from 6.8 on; with older Qt it does nothing, and the changed controls' own name changes are
-// what a screen reader can pick up.
+// Tells a screen reader, politely, of a change away from where the user is: after what the
+// user's key made the focus say. Qt offers this from 6.8 on; with older Qt the message appears
+// as a notification of the source's window (announce.cpp).
 void Announce(QObject *source, const QString &message);

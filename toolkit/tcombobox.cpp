@@ -1,5 +1,6 @@
 #include "toolkit/tcombobox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -41,12 +42,19 @@ std::chrono::steady_clock::time_point (*TypingClock)() = &std::chrono::steady_cl
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    static const bool accessibleLists = [] {
+        QAccessible::installFactory(&CreateComboBoxAccessible);
+        return true;
+    }();
+    (void)accessibleLists;
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
     setMaxVisibleItems(8);
     // Qt reports the user's selections, and only those, as activated: from the opened list,
     // and from the keys and the wheel only when the selection moves.
     connect(this, &QComboBox::activated, this, [this] { FireEvent(OnChange, this); });
+    // Before OnChange, so that the new value is heard before what it changes.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { AnnounceSelection(this); });
 }
 
 void TComboBox::showPopup()

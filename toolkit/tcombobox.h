@@ -6,9 +6,14 @@
 #include <chrono>
 #include <optional>
 
+class QAccessibleInterface;
+
 // A drop-down list from which the user picks; no free text. It opens below itself with eight
 // items and a scroll bar. OnChange follows the user's selections only (mouse in the opened list,
 // the wheel, arrow keys, Home, End, Page Up and Page Down, typing), never the program's.
+//
+// A screen reader hears its value on focus and on each of the user's selections
+// (tcombobox_accessible.cpp).
 class TComboBox : public QComboBox {
     Q_OBJECT
 
@@ -39,3 +44,8 @@ private:
 
 // The clock that times the pauses between typed keys; the tests set its time themselves.
 extern std::chrono::steady_clock::time_point (*TypingClock)();
+
+// Assistive technology's view of a TComboBox, made by this factory, and the telling of a new
+// selection where Qt's view does not carry it (tcombobox_accessible.cpp).
+QAccessibleInterface *CreateComboBoxAccessible(const QString &className, QObject *object);
+void AnnounceSelection(TComboBox *list);

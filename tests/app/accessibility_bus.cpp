@@ -4,18 +4,19 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QThread>
-#include <QVariantMap>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -24,10 +25,9 @@ const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString eventInterface = QStringLiteral("org.a11y.atspi.Event.Object");
-const QString busObjectsPath = QStringLiteral("/org/a11y");
 const QString busLauncherService = QStringLiteral("org.a11y.Bus");
 const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
-constexpr const char *eventKinds[] = { "PropertyChange", "Announcement" };
+const std::string busLauncher = "/usr/libexec/at-spi-bus-launcher";
 
 // Generous: a program under the sanitizers answers slowly on a busy machine.
 constexpr int callTimeoutMs = 30000;
@@ -67,90 +67,135 @@ std::string configuration(const std::filesystem::path &socket)
           "</busconfig>\n";
 }
 
-// One screen reader's wish to hear a kind of event, as the registry lists them.
-struct EventListener {
-    QString bus;
-    QString event;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const EventListener &listener)
+QDBusMessage callOn(const QDBusConnection &bus, const QString &service, const QString &path,
+    const QString &interface, const QString &member, const QList<QVariant> &arguments = {})
 {
-    argument.beginStructure();
-    argument << listener.bus << listener.event;
-    argument.endStructure();
-    return argument;
+    QDBusMessage request = QDBusMessage::createMethodCall(service, path, interface, member);
+    request.setArguments(arguments);
+    return bus.call(request, QDBus::Block, callTimeoutMs);
 }
 
-const QDBusArgument &operator>>(const QDBusArgument &argument, EventListener &listener)
+// The (bus name, path) pairs of an AT-SPI reply's first argument.
+std::vector<std::pair<QString, QString>> references(const QDBusMessage &reply)
 {
-    argument.beginStructure();
-    argument >> listener.bus >> listener.event;
-    argument.endStructure();
-    return argument;
-}
-
-QDBusArgument reference(const QString &service, const QString &path)
-{
-    QDBusArgument argument;
-    argument.beginStructure();
-    argument << service << QDBusObjectPath(path);
-    argument.endStructure();
-    return argument;
+    std::vector<std::pair<QString, QString>> found;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return found;
+    const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> service >> path;
+        list.endStructure();
+        found.emplace_back(service, path.path());
+    }
+    list.endArray();
+    return found;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(EventListener)
-
-AccessibilityBus::AccessibilityBus(
-    const std::filesystem::path &folder, std::chrono::milliseconds startTimeout)
+AccessibilityBus::AccessibilityBus(const std::filesystem::path &folder,
+    std::chrono::milliseconds startTimeout, const std::optional<std::string> &account)
 {
+    const auto deadline = ChildProcess::Clock::now() + startTimeout;
     const std::filesystem::path configurationFile = folder / "bus.config";
     std::ofstream(configurationFile) << configuration(folder / "bus");
-
     bus_ = std::make_unique<SessionBus>(
         startTimeout, configurationFile, (folder / "bus.log").string());
 
-    qDBusRegisterMetaType<EventListener>();
-    qDBusRegisterMetaType<QList<EventListener>>();
-    connectionName_ = QStringLiteral("accessibility-%1").arg(quintptr(this));
-    QDBusConnection bus
-        = QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), connectionName_);
+    // Step 1: the bus launcher, its runtime folder its own. Its settings stay in its memory,
+    // not in the account's, and it stays off every display.
+    if (!std::filesystem::exists(busLauncher))
+        throw std::runtime_error("at-spi2-core's bus launcher is missing: " + busLauncher);
+    const std::filesystem::path runtime = folder / "accessibility";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::vector<std::string> command { "--launch-immediately", "--a11y=1", "--screen-reader=1" };
+    std::string program = busLauncher;
+    if (account) {
+        const passwd *entry = getpwnam(account->c_str());
+        if (!entry)
+            throw std::runtime_error("no account " + *account);
+        if (chown(runtime.c_str(), entry->pw_uid, entry->pw_gid) != 0)
+            throw std::system_error(errno, std::generic_category(), "chown");
+        // Changing the account clears the parent-death signal, so setpriv sets it again after.
+        command.insert(command.begin(),
+            { "--reuid=" + std::to_string(entry->pw_uid),
+                "--regid=" + std::to_string(entry->pw_gid), "--clear-groups", "--pdeathsig=TERM",
+                "--", busLauncher });
+        program = "setpriv";
+    }
+    ChildProcess::Options options;
+    options.outputFile = (folder / "accessibility.log").string();
+    options.stopSignal = SIGTERM;
+    launcher_ = std::make_unique<ChildProcess>(program, command,
+        environmentWith({ "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(), "GSETTINGS_BACKEND=memory",
+                            "XDG_RUNTIME_DIR=" + runtime.string() },
+            { "DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS" }),
+        options);
+
+    // Step 2: the accessibility bus's address, from the launcher once it serves.
+    QString address;
+    {
+        static int sessions = 0;
+        const QString sessionName = QStringLiteral("session-%1").arg(++sessions);
+        {
+            const QDBusConnection session = QDBusConnection::connectToBus(
+                QString::fromStdString(bus_->address()), sessionName);
+            while (address.isEmpty() && launcher_->running()
+                && ChildProcess::Clock::now() < deadline) {
+                const QDBusMessage reply
+                    = callOn(session, busLauncherService, QStringLiteral("/org/a11y/bus"),
+                        busLauncherService, QStringLiteral("GetAddress"));
+                if (reply.type() == QDBusMessage::ReplyMessage)
+                    address = reply.arguments().value(0).toString();
+                if (address.isEmpty())
+                    QThread::msleep(20);
+            }
+        }
+        QDBusConnection::disconnectFromBus(sessionName);
+    }
+    if (address.isEmpty())
+        throw std::runtime_error("the accessibility bus launcher did not serve");
+
+    // Step 3: on the accessibility bus, the registry, started there on the first call to it.
+    static int connections = 0;
+    connectionName_ = QStringLiteral("accessibility-%1").arg(++connections);
+    QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName_);
     if (!bus.isConnected())
         throw std::runtime_error(
-            "cannot connect to the private bus: " + bus.lastError().message().toStdString());
-    // The bus launcher's object (the address and the switch that says screen readers listen)
-    // and the registry's, where programs register their application.
-    if (!bus.registerVirtualObject(busObjectsPath, this, QDBusConnection::SubPath)
-        || !bus.registerService(busLauncherService) || !bus.registerService(registryService))
-        throw std::runtime_error("cannot serve the accessibility services on the private bus");
-    for (const char *kind : eventKinds)
-        if (!bus.connect(QString(), QString(), eventInterface, QString::fromLatin1(kind), this,
-                SLOT(objectEvent(QDBusMessage))))
-            throw std::runtime_error("cannot listen to the programs' events");
+            "cannot connect to the accessibility bus: " + bus.lastError().message().toStdString());
+    const QDBusMessage desktop = callOn(
+        bus, registryService, rootPath, accessibleInterface, QStringLiteral("GetChildren"));
+    if (desktop.type() != QDBusMessage::ReplyMessage)
+        throw std::runtime_error(
+            "the registry did not start: " + desktop.errorMessage().toStdString());
+    if (!bus.connect(
+            QString(), QString(), eventInterface, QString(), this, SLOT(objectEvent(QDBusMessage))))
+        throw std::runtime_error("cannot listen to the programs' events");
 }
 
-bool AccessibilityBus::listenToObjectEvents(std::chrono::milliseconds timeout)
+bool AccessibilityBus::listenToObjectEvents(const QString &application)
 {
-    listening_ = true;
-    const int asked = listenerQueries_;
-    QDBusMessage registered = QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/registry"),
-        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("EventListenerRegistered"));
-    registered.setArguments({ connection().baseService(), QStringLiteral("object:") });
-    connection().send(registered);
-    // A program asks which events are wanted, and waits for the answer: until it has it, a
-    // call to it would wait for it in turn.
-    const QDeadlineTimer deadline(timeout);
-    while (listenerQueries_ == asked && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return listenerQueries_ > asked;
+    const QDBusMessage registered = call(registryService,
+        QStringLiteral("/org/a11y/atspi/registry"), QStringLiteral("org.a11y.atspi.Registry"),
+        QStringLiteral("RegisterEvent"), { QStringLiteral("object:") });
+    if (registered.type() != QDBusMessage::ReplyMessage)
+        return false;
+    // The registry told the application before it answered us, and the application takes its
+    // messages in order: once it answers this, it knows that its events are heard.
+    return call(application, rootPath, accessibleInterface, QStringLiteral("GetRole")).type()
+        == QDBusMessage::ReplyMessage;
 }
 
 void AccessibilityBus::objectEvent(const QDBusMessage &message)
 {
     const QList<QVariant> arguments = message.arguments();
     events_.push_back({ message.path(), message.member(), arguments.value(0).toString(),
-        arguments.value(3).value<QDBusVariant>().variant() });
+        arguments.value(1).toInt(), arguments.value(3).value<QDBusVariant>().variant() });
 }
 
 std::vector<AccessibilityBus::Event> AccessibilityBus::takeEvents()
@@ -161,9 +206,7 @@ std::vector<AccessibilityBus::Event> AccessibilityBus::takeEvents()
 QDBusMessage AccessibilityBus::call(const QString &application, const QString &path,
     const QString &interface, const QString &member, const QList<QVariant> &arguments) const
 {
-    QDBusMessage request = QDBusMessage::createMethodCall(application, path, interface, member);
-    request.setArguments(arguments);
-    return connection().call(request, QDBus::Block, callTimeoutMs);
+    return callOn(connection(), application, path, interface, member, arguments);
 }
 
 QStringList AccessibilityBus::actions(const QString &application, const QString &path) const
@@ -244,13 +287,9 @@ AccessibilityBus::~AccessibilityBus()
     {
         QDBusConnection bus = connection();
         daemonInterface = bus.interface(); // goes with the connection
-        for (const char *kind : eventKinds)
-            if (!bus.disconnect(QString(), QString(), eventInterface, QString::fromLatin1(kind),
-                    this, SLOT(objectEvent(QDBusMessage))))
-                qWarning("the private bus still delivers %s events to a closed listener", kind);
-        bus.unregisterObject(busObjectsPath, QDBusConnection::UnregisterTree);
-        bus.unregisterService(registryService);
-        bus.unregisterService(busLauncherService);
+        if (!bus.disconnect(QString(), QString(), eventInterface, QString(), this,
+                SLOT(objectEvent(QDBusMessage))))
+            qWarning("the accessibility bus still delivers events to a closed listener");
     }
     // Signals not yet delivered to this object each hold the connection.
     QCoreApplication::removePostedEvents(this);
@@ -259,7 +298,8 @@ AccessibilityBus::~AccessibilityBus()
     while (!daemonInterface.isNull() && !deadline.hasExpired())
         QThread::msleep(1);
     if (!daemonInterface.isNull())
-        qWarning("the connection to the private bus is still open as the bus stops");
+        qWarning("the connection to the accessibility bus is still open as the bus stops");
+    launcher_.reset();
     bus_.reset();
 }
 
@@ -268,49 +308,13 @@ QDBusConnection AccessibilityBus::connection() const
     return QDBusConnection(connectionName_);
 }
 
-QString AccessibilityBus::introspect(const QString &) const
-{
-    return {};
-}
-
-bool AccessibilityBus::handleMessage(const QDBusMessage &message, const QDBusConnection &bus)
-{
-    const QString path = message.path();
-    const QString member = message.member();
-    const QList<QVariant> arguments = message.arguments();
-    QDBusMessage reply;
-    if (path == QLatin1String("/org/a11y/bus") && member == QLatin1String("GetAddress")) {
-        // The accessibility bus is this same bus.
-        reply = message.createReply(QString::fromStdString(bus_->address()));
-    } else if (path == QLatin1String("/org/a11y/bus") && message.interface() == propertiesInterface
-        && arguments.value(0).toString() == QLatin1String("org.a11y.Status")) {
-        if (member == QLatin1String("Get"))
-            reply = message.createReply(QVariant::fromValue(QDBusVariant(true)));
-        else if (member == QLatin1String("GetAll"))
-            reply = message.createReply(QVariantMap { { QStringLiteral("IsEnabled"), true },
-                { QStringLiteral("ScreenReaderEnabled"), true } });
-    } else if (path == QLatin1String("/org/a11y/atspi/registry")
-        && member == QLatin1String("GetRegisteredEvents")) {
-        ++listenerQueries_;
-        QList<EventListener> listeners;
-        if (listening_)
-            listeners.append({ bus.baseService(), QStringLiteral("object:") });
-        reply = message.createReply(QVariant::fromValue(listeners));
-    } else if (path == rootPath && member == QLatin1String("Embed")) {
-        registered_ << message.service();
-        // The application's parent: the desktop, which we are.
-        reply = message.createReply(QVariant::fromValue(reference(bus.baseService(), rootPath)));
-    }
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return false;
-    bus.send(reply);
-    return true;
-}
-
 std::optional<QString> AccessibilityBus::applicationOf(pid_t pid) const
 {
+    // The registry's desktop has the registered applications as its children.
     QDBusConnectionInterface *daemon = connection().interface();
-    for (const QString &service : registered_) {
+    const QDBusMessage desktop = callOn(connection(), registryService, rootPath,
+        accessibleInterface, QStringLiteral("GetChildren"));
+    for (const auto &[service, path] : references(desktop)) {
         const QDBusReply<uint> owner = daemon->servicePid(service);
         if (owner.isValid() && pid_t(owner.value()) == pid)
             return service;

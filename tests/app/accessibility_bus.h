@@ -2,8 +2,9 @@
 
 #include "tools/session/session_bus.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
+#include <QObject>
 #include <QString>
 #include <sys/types.h>
 
@@ -14,12 +15,12 @@
 #include <string>
 #include <vector>
 
-// A private session bus on which this process plays the desktop's accessibility services, so
-// that programs expose their objects over AT-SPI as they do for a screen reader: it announces
-// an enabled accessibility bus (the bus itself) and takes the programs' registration as the
-// registry does. It then reads their objects as a screen reader would. Any account may connect
-// (the programs may run as another user). Needs the event loop running while programs start.
-class AccessibilityBus : public QDBusVirtualObject {
+// A desktop's accessibility services, the ones a screen reader uses, on a private session bus:
+// at-spi2-core's bus launcher, the accessibility bus it starts and the registry on it, with
+// accessibility and the screen reader switched on. Programs started on the session bus
+// register with the registry, and this object reads their objects and hears their events as a
+// screen reader does. Needs the event loop running while programs start.
+class AccessibilityBus : public QObject {
     Q_OBJECT
 
 public:
@@ -32,9 +33,12 @@ public:
         QString description;
     };
 
-    // Starts dbus-daemon with its socket in folder. Throws std::runtime_error.
+    // Starts the session bus with its socket in folder, and the bus launcher. The services run
+    // as the given account, so that its programs may use them (the accessibility bus admits
+    // only its own account and root); as ours without one. Throws std::runtime_error.
     explicit AccessibilityBus(const std::filesystem::path &folder,
-        std::chrono::milliseconds startTimeout = std::chrono::seconds(20));
+        std::chrono::milliseconds startTimeout = std::chrono::seconds(20),
+        const std::optional<std::string> &account = std::nullopt);
     ~AccessibilityBus() override;
 
     // For DBUS_SESSION_BUS_ADDRESS.
@@ -57,22 +61,20 @@ public:
     // The paths of the objects an object stands in this relation to (AtspiRelationType).
     QStringList related(const QString &application, const QString &path, uint relation) const;
 
-    // An event a program raised: its signal (PropertyChange, Announcement...), its detail
-    // ("accessible-value") and what it carries.
+    // An event a program raised: its signal (PropertyChange, StateChanged, Announcement...),
+    // its detail ("accessible-value", "showing"), its first number and what it carries.
     struct Event {
         QString path;
         QString kind;
         QString detail;
+        int detail1 = 0;
         QVariant data;
     };
-    // Tells the programs that a screen reader listens to their objects' events, as the
-    // registry does when one starts, and waits until one has asked which; from then on the
-    // events are kept, to be taken. False if none asked in time.
-    bool listenToObjectEvents(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Asks the registry for the objects' events, as a screen reader does when it starts, and
+    // waits until the application has heard of it; from then on the events are kept, to be
+    // taken. False if the registry or the application did not answer.
+    bool listenToObjectEvents(const QString &application);
     std::vector<Event> takeEvents();
-
-    QString introspect(const QString &path) const override;
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private slots:
     void objectEvent(const QDBusMessage &message);
@@ -85,9 +87,7 @@ private:
         std::vector<Object> &into) const;
 
     std::unique_ptr<SessionBus> bus_;
+    std::unique_ptr<ChildProcess> launcher_;
     QString connectionName_;
-    QStringList registered_;
     std::vector<Event> events_;
-    bool listening_ = false;
-    int listenerQueries_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -98,7 +99,12 @@ void WaylandWindowTest::initTestCase()
         QFAIL(error.what());
     }
     try {
-        bus_ = std::make_unique<AccessibilityBus>(sway_->directory());
+        // The services of the account sway lends the program: root's would not admit it.
+        std::optional<std::string> account;
+        if (geteuid() == 0)
+            account = "nobody";
+        bus_ = std::make_unique<AccessibilityBus>(
+            sway_->directory(), std::chrono::seconds(20), account);
         program_ = sway_->copyIn(ZENTROVA_PROGRAM, "zentrova");
     } catch (const std::exception &error) {
         QFAIL(error.what());

@@ -316,38 +316,37 @@ void X11WindowTest::screenReaderHearsStep()
     const std::optional<double> before = bus_->value(application_, spin, "CurrentValue");
     QVERIFY(before);
 
-    QVERIFY2(bus_->listenToObjectEvents(), "the program never asked what a screen reader hears");
+    QVERIFY2(bus_->listenToObjectEvents(application_), "the registry took no screen reader");
     (void)bus_->takeEvents();
     const int increase = int(bus_->actions(application_, spin).indexOf("Increase"));
     QVERIFY(increase >= 0);
     QVERIFY(bus_->doAction(application_, spin, increase));
 
-    // The spin button tells its new value, and the CPU clock its new text (or, from Qt 6.8,
-    // the window announces the changed results once).
-    std::vector<AccessibilityBus::Event> events;
-    const auto told = [&](const QString &path, const QString &kind, const QString &detail) {
-        for (const AccessibilityBus::Event &event : events)
-            if (event.path == path && event.kind == kind && event.detail == detail)
-                return true;
-        return false;
-    };
-    const auto announced = [&] {
-        for (const AccessibilityBus::Event &event : events)
+    // The spin button tells its new value, and the changed results are told once, away from
+    // the focus: announced from Qt 6.8, a notification that appears before.
+    const QString results
+        = "CPU speed 2010.00 MHz, Memory speed 201.00 MHz, HyperTransport bus speed 1005.00 MHz";
+    bool valueTold = false;
+    QStringList told;
+    const auto take = [&] {
+        for (AccessibilityBus::Event &event : bus_->takeEvents()) {
+            if (event.path == spin && event.kind == QLatin1String("PropertyChange")
+                && event.detail == QLatin1String("accessible-value"))
+                valueTold = true;
             if (event.kind == QLatin1String("Announcement"))
-                return true;
-        return false;
+                told << event.data.toString();
+            if (event.kind == QLatin1String("StateChanged")
+                && event.detail == QLatin1String("showing") && event.detail1 == 1)
+                told << bus_->name(application_, event.path).value_or(QString());
+        }
+        return valueTold && !told.isEmpty();
     };
-    (void)QTest::qWaitFor(
-        [&] {
-            for (AccessibilityBus::Event &event : bus_->takeEvents())
-                events.push_back(std::move(event));
-            return told(spin, "PropertyChange", "accessible-value")
-                && (told(cpu, "PropertyChange", "accessible-name") || announced());
-        },
-        int(std::chrono::milliseconds(startTimeout).count()));
-    QVERIFY2(told(spin, "PropertyChange", "accessible-value"), "the step told no new value");
-    QVERIFY2(told(cpu, "PropertyChange", "accessible-name") || announced(),
-        "the new results were not told");
+    (void)QTest::qWaitFor(take, int(std::chrono::milliseconds(startTimeout).count()));
+    QVERIFY2(valueTold, "the step told no new value");
+    // Anything told twice comes close behind the first.
+    QTest::qWait(500);
+    take();
+    QCOMPARE(told, QStringList { results });
     QCOMPARE(bus_->value(application_, spin, "CurrentValue"), *before + 1);
     QCOMPARE(bus_->name(application_, cpu), QStringLiteral("2010.00 MHz"));
 }

@@ -1,0 +1,332 @@
+// The real program under Orca, the screen reader the system has, worked by keyboard as a blind
+// user works it: on a virtual X server, with at-spi2-core's accessibility services, and Orca's
+// speech read from its log. The walk tabs through the window, types a clock, steps the lists and
+// activates a link; the values the window shows must be spoken (the edit's, each list's, each
+// changed result once), not any particular wording, and the link must open once.
+
+#include "tests/app/accessibility_bus.h"
+#include "tests/app/x11_session.h"
+#include "tools/session/child_process.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using Clock = XClient::Clock;
+
+// Generous: the sanitizer build starts several times slower, on a machine others share.
+constexpr auto startTimeout = std::chrono::seconds(60);
+constexpr int waitMs = 30000;
+// Longer than Orca takes to speak after a key: what is said twice comes within it.
+constexpr int settleMs = 1500;
+
+const char *const orcaProgram = "/usr/bin/orca";
+
+// AtspiRole of a link.
+constexpr uint linkRole = 88;
+
+// The result labels by the caption each is described by, in screen order.
+const QStringList resultCaptions
+    = { "CPU speed", "Memory divider", "Memory speed", "HyperTransport bus speed" };
+
+} // namespace
+
+class OrcaWalkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void walk();
+
+private:
+    // What Orca has said since the last call, one utterance an entry.
+    QStringList newSpeech();
+    // Waits until Orca says something that contains text; everything said meanwhile is kept.
+    bool heard(const QString &text);
+    // Presses keys as xdotool names them ("Tab", "Down", "KP_Divide").
+    void press(const QStringList &keys);
+    void typeText(const QString &text);
+    QStringList results();
+
+    X11Session session_;
+    QTemporaryDir folder_;
+    std::unique_ptr<AccessibilityBus> bus_;
+    std::unique_ptr<ChildProcess> orca_;
+    std::unique_ptr<ChildProcess> program_;
+    QString application_;
+    QStringList resultPaths_;
+    qsizetype logRead_ = 0;
+    QStringList said_; // since the last step began
+};
+
+void OrcaWalkTest::initTestCase()
+{
+    if (!std::filesystem::exists(orcaProgram))
+        QSKIP("Orca is not installed (scripts/install-deps installs it)");
+    QVERIFY2(folder_.isValid(), "no temporary folder");
+    const std::filesystem::path folder = folder_.path().toStdString();
+    const QString failure = session_.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    try {
+        bus_ = std::make_unique<AccessibilityBus>(folder);
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+
+    // Orca, in English, with its settings and its log in our folder.
+    for (const char *sub : { "home", "preferences", "bin" })
+        std::filesystem::create_directory(folder / sub);
+    const std::vector<std::string> desktop { "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(),
+        "HOME=" + (folder / "home").string(), "XDG_CONFIG_HOME=" + (folder / "home").string(),
+        "XDG_DATA_HOME=" + (folder / "home").string(), "GSETTINGS_BACKEND=memory", "LC_ALL=C.UTF-8",
+        "LANGUAGE=" };
+    ChildProcess::Options options;
+    options.outputFile = (folder / "orca.out").string();
+    options.stopSignal = SIGTERM;
+    orca_ = std::make_unique<ChildProcess>("/usr/bin/python3",
+        std::vector<std::string> { ZENTROVA_QUIET_ORCA, (folder / "orca.log").string(),
+            (folder / "preferences").string() },
+        session_.server->clientEnvironment(desktop), options);
+    // Orca is ready once it has registered with the registry and begun its log.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return (bus_->applicationOf(orca_->pid()) && !newSpeech().isEmpty())
+                         || !orca_->running();
+                 },
+                 int(std::chrono::milliseconds(startTimeout).count())),
+        "Orca did not start");
+    if (!orca_->running()) {
+        QFile out(folder_.filePath("orca.out"));
+        (void)out.open(QIODevice::ReadOnly);
+        QFAIL(qPrintable("Orca ended at start: " + QString::fromUtf8(out.readAll())));
+    }
+
+    // The program, whose web opener is a stub that notes each address it is given.
+    const std::filesystem::path opener = folder / "bin" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << (folder / "opened").string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char *path = std::getenv("PATH");
+    std::vector<std::string> environment = desktop;
+    environment.push_back("PATH=" + (folder / "bin").string() + ":" + (path ? path : "/usr/bin"));
+    program_ = std::make_unique<ChildProcess>(ZENTROVA_PROGRAM, std::vector<std::string> {},
+        session_.server->clientEnvironment(environment));
+    std::optional<QString> application;
+    (void)QTest::qWaitFor(
+        [&] {
+            return (application = bus_->applicationOf(program_->pid())) || !program_->running();
+        },
+        int(std::chrono::milliseconds(startTimeout).count()));
+    QVERIFY2(application, "the program registered nothing for screen readers");
+    application_ = *application;
+    resultPaths_ = QStringList(resultCaptions.size());
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const AccessibilityBus::Object &object : bus_->objects(application_))
+                if (object.role == QLatin1String("label")
+                    && resultCaptions.contains(object.description))
+                    resultPaths_[resultCaptions.indexOf(object.description)] = object.path;
+            return !resultPaths_.contains(QString()) && results().constFirst().endsWith("MHz");
+        },
+        int(std::chrono::milliseconds(startTimeout).count()));
+    QVERIFY2(!resultPaths_.contains(QString()), "a result label is missing");
+}
+
+void OrcaWalkTest::cleanupTestCase()
+{
+    program_.reset();
+    orca_.reset();
+    bus_.reset();
+    session_.stop();
+}
+
+QStringList OrcaWalkTest::newSpeech()
+{
+    QFile log(folder_.filePath("orca.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(log.readAll());
+    // Only whole lines: the last may be half written.
+    const qsizetype end = text.lastIndexOf(u'\n') + 1;
+    if (end <= logRead_)
+        return {};
+    const QString fresh = text.mid(logRead_, end - logRead_);
+    logRead_ = end;
+    QStringList said;
+    const QString marker = QStringLiteral("SPEECH OUTPUT: '");
+    for (const QString &line : fresh.split(u'\n')) {
+        const qsizetype start = line.indexOf(marker);
+        if (start < 0)
+            continue;
+        // The utterance is quoted; the voice it is said in may follow, as a quoted dictionary.
+        const qsizetype from = start + marker.size();
+        const qsizetype voice = line.indexOf(QLatin1String("{'"), from);
+        said << line.mid(from, line.lastIndexOf(u'\'', voice < 0 ? -1 : voice) - from);
+    }
+    said_ << said;
+    return said;
+}
+
+bool OrcaWalkTest::heard(const QString &text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            (void)newSpeech();
+            for (const QString &utterance : said_)
+                if (utterance.contains(text))
+                    return true;
+            return false;
+        },
+        waitMs);
+}
+
+void OrcaWalkTest::press(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        ChildProcess xdotool(
+            "xdotool", { "key", key.toStdString() }, session_.server->clientEnvironment());
+        const auto status = xdotool.waitForExit(Clock::now() + std::chrono::seconds(30));
+        QVERIFY2(status && status->exited && status->code == 0, "xdotool failed");
+        // One key at a time, as a user listens between keys.
+        QTest::qWait(300);
+    }
+}
+
+void OrcaWalkTest::typeText(const QString &text)
+{
+    ChildProcess xdotool("xdotool", { "type", "--delay", "200", text.toStdString() },
+        session_.server->clientEnvironment());
+    const auto status = xdotool.waitForExit(Clock::now() + std::chrono::seconds(30));
+    QVERIFY2(status && status->exited && status->code == 0, "xdotool failed");
+}
+
+QStringList OrcaWalkTest::results()
+{
+    QStringList texts;
+    for (const QString &path : resultPaths_)
+        texts << (path.isEmpty() ? QString() : bus_->name(application_, path).value_or(QString()));
+    return texts;
+}
+
+void OrcaWalkTest::walk()
+{
+    // Each step: its keys, then what must be heard. A step that changes the results must also
+    // be heard telling each changed result, after its caption, exactly once.
+    struct Step {
+        const char *what;
+        QStringList keys;
+        QString typed;
+        QStringList heard;
+    };
+    const Step steps[] = {
+        { "the window comes up: the edit and its value", {}, {}, { "HTT (FSB)", "200" } },
+        { "a clock typed over the selected value", {}, "250", {} },
+        { "Tab to the track bar, which follows the edit", { "Tab" }, {}, { "250" } },
+        { "Tab to the multiplier list: its value", { "Tab" }, {}, { "CPU multiplier", "10" } },
+        { "a step down the list: its new value", { "Down" }, {}, { "9.5" } },
+        { "Tab to the memory clock list: its value", { "Tab" }, {}, { "Memory clock", "200" } },
+        { "typed into the list: its new value", {}, "1", { "180" } },
+        { "Tab to the HTT multiplier list: its value", { "Tab" }, {}, { "HTT multiplier", "5.0" } },
+        { "a step up the list from the top: nothing changes", { "Up" }, {}, {} },
+        { "Tab to Exit and on round to the edit", { "Tab", "Tab" }, {}, { "HTT (FSB)", "250" } },
+        { "a step of the edit: its new value", { "Up" }, {}, { "251" } },
+    };
+
+    // The window takes the keyboard as a window manager would give it.
+    ChildProcess focus("xdotool",
+        { "search", "--sync", "--onlyvisible", "--name", "^Zentrova$", "windowfocus", "--sync" },
+        session_.server->clientEnvironment());
+    const auto focused = focus.waitForExit(Clock::now() + startTimeout);
+    QVERIFY2(focused && focused->exited && focused->code == 0, "the window did not take the focus");
+
+    for (const Step &step : steps) {
+        const QStringList before = results();
+        (void)newSpeech();
+        said_.clear();
+        press(step.keys);
+        if (!step.typed.isEmpty())
+            typeText(step.typed);
+        for (const QString &text : step.heard)
+            QVERIFY2(heard(text),
+                qPrintable(QStringLiteral("%1: \"%2\" not heard; heard: %3")
+                        .arg(step.what, text, said_.join(" | "))));
+
+        // The results it changed, each after its caption, heard once.
+        QStringList after;
+        (void)QTest::qWaitFor(
+            [&] {
+                after = results();
+                return after != before;
+            },
+            step.heard.isEmpty() && step.typed.isEmpty() ? settleMs : waitMs / 10);
+        QStringList changed;
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed << resultCaptions[i] + u' ' + after[i];
+        for (const QString &result : changed)
+            QVERIFY2(heard(result),
+                qPrintable(QStringLiteral("%1: \"%2\" not heard; heard: %3")
+                        .arg(step.what, result, said_.join(" | "))));
+        QTest::qWait(settleMs);
+        (void)newSpeech();
+        for (const QString &result : changed) {
+            const auto times = std::count_if(said_.cbegin(), said_.cend(),
+                [&](const QString &utterance) { return utterance.contains(result); });
+            QVERIFY2(times == 1,
+                qPrintable(QStringLiteral("%1: \"%2\" heard %3 times: %4")
+                        .arg(step.what, result)
+                        .arg(times)
+                        .arg(said_.join(" | "))));
+        }
+        if (changed.isEmpty())
+            for (const QString &utterance : said_)
+                QVERIFY2(!utterance.contains(QLatin1String(" MHz")),
+                    qPrintable(QStringLiteral("%1: results told with no change: %2")
+                            .arg(step.what, utterance)));
+    }
+
+    // Links are no tab stops: flat review goes down to their line and on to the processor
+    // maker's link, and Orca's click on it opens its address once.
+    const QString link = QStringLiteral("www.amd.com");
+    const auto reviewTo = [&](const QString &key, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            (void)newSpeech();
+            said_.clear();
+            press({ key });
+            QTest::qWait(500);
+            (void)newSpeech();
+            if (said_.join(u' ').contains(link))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(reviewTo(QStringLiteral("KP_Page_Up"), 12), "flat review never reached the links");
+    QVERIFY2(reviewTo(QStringLiteral("KP_Begin"), 1) || reviewTo(QStringLiteral("KP_Right"), 6),
+        "flat review never reached the link");
+    press({ QStringLiteral("KP_Divide") });
+    QFile opened(folder_.filePath("opened"));
+    const auto addresses = [&] {
+        QStringList lines;
+        if (opened.open(QIODevice::ReadOnly)) {
+            lines = QString::fromUtf8(opened.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            opened.close();
+        }
+        return lines;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return !addresses().isEmpty(); }, waitMs),
+        qPrintable("the link did not open; heard: " + said_.join(" | ")));
+    // A second opening would come with Orca's second thoughts about its click.
+    QTest::qWait(3 * settleMs);
+    const QStringList all = addresses();
+    QCOMPARE(all.size(), 1);
+    QVERIFY2(all.constFirst().contains(link), qPrintable(all.constFirst()));
+}
+
+QTEST_GUILESS_MAIN(OrcaWalkTest)
+#include "tst_orca_walk.moc"
