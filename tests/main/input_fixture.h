@@ -13,9 +13,36 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTestEventList>
 #include <QWheelEvent>
 #include <QWindow>
 #include <chrono>
+
+// Key sequences as a table's column takes them.
+inline QTestEventList keys(const char *typed)
+{
+    QTestEventList events;
+    events.addKeyClicks(QString::fromLatin1(typed));
+    return events;
+}
+
+// The list owns its events, so the second list's are copied.
+inline QTestEventList operator+(QTestEventList a, const QTestEventList &b)
+{
+    for (const QTestEvent *event : b)
+        a.append(event->clone());
+    return a;
+}
+
+inline QTestEventList key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTestEventList events;
+    events.addKeyClick(k, modifiers);
+    return events;
+}
+
+inline const QTestEventList paste = key(Qt::Key_V, Qt::ControlModifier);
+inline const QTestEventList selectAll = key(Qt::Key_A, Qt::ControlModifier);
 
 // The four result texts the model gives for a reference clock and the three list indices.
 inline QStringList modelTexts(std::int32_t clock, int multi, int memory, int link)

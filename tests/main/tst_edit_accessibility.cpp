@@ -20,31 +20,6 @@
 
 namespace {
 
-QTestEventList keys(const char *typed)
-{
-    QTestEventList events;
-    events.addKeyClicks(QString::fromLatin1(typed));
-    return events;
-}
-
-// The list owns its events, so the second list's are copied.
-QTestEventList operator+(QTestEventList a, const QTestEventList &b)
-{
-    for (const QTestEvent *event : b)
-        a.append(event->clone());
-    return a;
-}
-
-QTestEventList key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTestEventList events;
-    events.addKeyClick(k, modifiers);
-    return events;
-}
-
-const QTestEventList paste = key(Qt::Key_V, Qt::ControlModifier);
-const QTestEventList selectAll = key(Qt::Key_A, Qt::ControlModifier);
-
 // The X server, a session bus, and on it at-spi2-core's own bus launcher with accessibility on,
 // as a desktop has them while a screen reader runs: Qt's bridge then turns itself on.
 class AccessibleSurroundings {

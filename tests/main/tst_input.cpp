@@ -56,30 +56,6 @@ private:
     QEvent::Type type_;
 };
 
-QTestEventList keys(const char *typed)
-{
-    QTestEventList events;
-    events.addKeyClicks(QString::fromLatin1(typed));
-    return events;
-}
-
-// The list owns its events, so the second list's are copied.
-QTestEventList operator+(QTestEventList a, const QTestEventList &b)
-{
-    for (const QTestEvent *event : b)
-        a.append(event->clone());
-    return a;
-}
-
-QTestEventList key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTestEventList events;
-    events.addKeyClick(k, modifiers);
-    return events;
-}
-
-const QTestEventList paste = key(Qt::Key_V, Qt::ControlModifier);
-const QTestEventList selectAll = key(Qt::Key_A, Qt::ControlModifier);
 const QTestEventList undo = key(Qt::Key_Z, Qt::ControlModifier);
 
 // U+1F600, two UTF-16 units, and U+0301, a mark that combines with the character before it.
