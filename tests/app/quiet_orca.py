@@ -15,6 +15,9 @@ if hasattr(debug, "eventDebugLevel"):
 # Line-buffered, so that a reader sees each utterance as soon as it is made.
 debug.debugFile = open(log, "w", buffering=1)
 
+# Orca's own main module first, so that its modules are imported in the order Orca imports them
+# (Orca 48's speech module cannot be imported on its own).
+from orca import orca
 from orca import speech
 
 # Orca 43 and Orca 48 name it differently; without a server, speech is only logged.
@@ -29,7 +32,5 @@ from orca import settings_manager
 manager = (settings_manager.get_manager() if hasattr(settings_manager, "get_manager")
            else settings_manager.getManager())
 manager.activate(preferences, {})
-
-from orca import orca
 
 sys.exit(orca.main())
