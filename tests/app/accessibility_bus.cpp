@@ -10,13 +10,11 @@
 #include <QPointer>
 #include <QThread>
 #include <pwd.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -27,7 +25,6 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 const QString eventInterface = QStringLiteral("org.a11y.atspi.Event.Object");
 const QString busLauncherService = QStringLiteral("org.a11y.Bus");
 const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
-const std::string busLauncher = "/usr/libexec/at-spi-bus-launcher";
 
 // Generous: a program under the sanitizers answers slowly on a busy machine.
 constexpr int callTimeoutMs = 30000;
@@ -106,36 +103,17 @@ AccessibilityBus::AccessibilityBus(const std::filesystem::path &folder,
     bus_ = std::make_unique<SessionBus>(
         startTimeout, configurationFile, (folder / "bus.log").string());
 
-    // Step 1: the bus launcher, its runtime folder its own. Its settings stay in its memory,
-    // not in the account's, and it stays off every display.
-    if (!std::filesystem::exists(busLauncher))
-        throw std::runtime_error("at-spi2-core's bus launcher is missing: " + busLauncher);
-    const std::filesystem::path runtime = folder / "accessibility";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::vector<std::string> command { "--launch-immediately", "--a11y=1", "--screen-reader=1" };
-    std::string program = busLauncher;
+    // Step 1: the bus launcher, with accessibility switched on.
+    std::optional<AccessibilityLauncher::Account> owner;
     if (account) {
         const passwd *entry = getpwnam(account->c_str());
         if (!entry)
             throw std::runtime_error("no account " + *account);
-        if (chown(runtime.c_str(), entry->pw_uid, entry->pw_gid) != 0)
-            throw std::system_error(errno, std::generic_category(), "chown");
-        // Changing the account clears the parent-death signal, so setpriv sets it again after.
-        command.insert(command.begin(),
-            { "--reuid=" + std::to_string(entry->pw_uid),
-                "--regid=" + std::to_string(entry->pw_gid), "--clear-groups", "--pdeathsig=TERM",
-                "--", busLauncher });
-        program = "setpriv";
+        owner = AccessibilityLauncher::Account { entry->pw_uid, entry->pw_gid };
     }
-    ChildProcess::Options options;
-    options.outputFile = (folder / "accessibility.log").string();
-    options.stopSignal = SIGTERM;
-    launcher_ = std::make_unique<ChildProcess>(program, command,
-        environmentWith({ "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(), "GSETTINGS_BACKEND=memory",
-                            "XDG_RUNTIME_DIR=" + runtime.string() },
-            { "DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS" }),
-        options);
+    launcher_ = std::make_unique<AccessibilityLauncher>(bus_->address(), folder,
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ChildProcess::Clock::now()),
+        owner);
 
     // Step 2: the accessibility bus's address, from the launcher once it serves.
     QString address;
@@ -145,8 +123,7 @@ AccessibilityBus::AccessibilityBus(const std::filesystem::path &folder,
         {
             const QDBusConnection session = QDBusConnection::connectToBus(
                 QString::fromStdString(bus_->address()), sessionName);
-            while (address.isEmpty() && launcher_->running()
-                && ChildProcess::Clock::now() < deadline) {
+            while (address.isEmpty() && ChildProcess::Clock::now() < deadline) {
                 const QDBusMessage reply
                     = callOn(session, busLauncherService, QStringLiteral("/org/a11y/bus"),
                         busLauncherService, QStringLiteral("GetAddress"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/session/accessibility_launcher.h"
 #include "tools/session/session_bus.h"
 
 #include <QDBusConnection>
@@ -87,7 +88,7 @@ private:
         std::vector<Object> &into) const;
 
     std::unique_ptr<SessionBus> bus_;
-    std::unique_ptr<ChildProcess> launcher_;
+    std::unique_ptr<AccessibilityLauncher> launcher_;
     QString connectionName_;
     std::vector<Event> events_;
 };

@@ -7,16 +7,15 @@
 #include "tests/main/calc_fixture.h"
 #include "tests/main/input_fixture.h"
 #include "tests/main/own_x_server.h"
-#include "tools/session/child_process.h"
+#include "tools/session/accessibility_launcher.h"
 #include "tools/session/session_bus.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
+#include <QTemporaryDir>
 #include <QTestEventList>
 #include <algorithm>
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -31,15 +30,8 @@ public:
         try {
             bus_ = std::make_unique<SessionBus>();
             qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(bus_->address()));
-            std::vector<std::string> environment;
-            for (char **entry = environ; *entry; ++entry)
-                environment.emplace_back(*entry);
-            ChildProcess::Options options;
-            options.stopSignal = SIGTERM;
-            options.outputFile = "/dev/null";
-            launcher_ = std::make_unique<ChildProcess>(ZENTROVA_BUS_LAUNCHER,
-                std::vector<std::string> { "--launch-immediately", "--a11y=1" }, environment,
-                options);
+            launcher_ = std::make_unique<AccessibilityLauncher>(
+                bus_->address(), folder_.path().toStdString(), std::chrono::seconds(20));
         } catch (const std::exception &error) {
             failure = QString::fromLocal8Bit(error.what());
         }
@@ -50,8 +42,9 @@ public:
 
 private:
     OwnXServer server_;
+    QTemporaryDir folder_;
     std::unique_ptr<SessionBus> bus_;
-    std::unique_ptr<ChildProcess> launcher_;
+    std::unique_ptr<AccessibilityLauncher> launcher_;
 };
 
 // What the window tells assistive technology, caught where Qt's bridge would take it.
@@ -101,6 +94,8 @@ void EditAccessibilityTest::initTestCase()
     QVERIFY2(
         AccessibleSurroundings::failure.isEmpty(), qPrintable(AccessibleSurroundings::failure));
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // Fails here, once, rather than in every row.
+    QTRY_VERIFY2(QAccessible::isActive(), "Qt's accessibility bridge did not turn on");
 }
 
 void EditAccessibilityTest::init()
