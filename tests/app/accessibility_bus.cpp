@@ -112,7 +112,8 @@ AccessibilityBus::AccessibilityBus(const std::filesystem::path &folder,
         owner = AccessibilityLauncher::Account { entry->pw_uid, entry->pw_gid };
     }
     launcher_ = std::make_unique<AccessibilityLauncher>(bus_->address(), folder,
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ChildProcess::Clock::now()),
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - ChildProcess::Clock::now()),
         owner);
 
     // Step 2: the accessibility bus's address, from the launcher once it serves.

@@ -24,9 +24,8 @@ public:
     // the account's, and stays off every display. Runs as the given account, or as ours.
     // Throws std::runtime_error, with the launcher's own last words where it said any, when it
     // is missing, ends, or does not serve within the timeout.
-    AccessibilityLauncher(const std::string &sessionBusAddress,
-        const std::filesystem::path &folder, std::chrono::milliseconds timeout,
-        const std::optional<Account> &account = std::nullopt);
+    AccessibilityLauncher(const std::string &sessionBusAddress, const std::filesystem::path &folder,
+        std::chrono::milliseconds timeout, const std::optional<Account> &account = std::nullopt);
 
 private:
     std::unique_ptr<ChildProcess> launcher_;
