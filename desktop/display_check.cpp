@@ -2,35 +2,27 @@
 
 #include "desktop/platform_plugins.h"
 
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <poll.h>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const char *environmentValue(const char *name)
 {
     return std::getenv(name);
-}
-
-std::string quotedName(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
 }
 
 const std::string noAnswer
@@ -54,134 +46,107 @@ std::string oneLine(std::string_view reason)
 
 // What a handshake found: nothing when the display answered, otherwise the end of the sentence
 // that says why not (empty when there is nothing more to say than that it cannot be opened).
-using Handshake = std::function<std::optional<std::string>()>;
+using Finding = std::optional<std::string>;
 
-struct Answer {
-    std::optional<std::string> problem;
-    // The child that still holds the connection; -1 when none does.
-    pid_t holder = -1;
+// Catches what libxcb writes to standard error during the handshake: an X server's refusal,
+// which it keeps nowhere else. The pipe never blocks the writer, so a reason larger than the
+// pipe holds is cut short instead of holding the handshake up; the line keeps only its start.
+class StandardErrorCatch {
+public:
+    StandardErrorCatch()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ >= 0 && dup2(ends[1], STDERR_FILENO) >= 0)
+            read_ = ends[0];
+        else
+            close(ends[0]);
+        close(ends[1]);
+    }
+    // A handshake still under way when the bound passed may write its reason to standard
+    // error later: only where QT_QPA_PLATFORM lists another platform after X11, that one
+    // answers, and the stalled X server then refuses.
+    ~StandardErrorCatch()
+    {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+        if (read_ >= 0)
+            close(read_);
+    }
+    StandardErrorCatch(const StandardErrorCatch &) = delete;
+    StandardErrorCatch &operator=(const StandardErrorCatch &) = delete;
+
+    std::string Text() const
+    {
+        std::string text;
+        char bytes[512];
+        for (ssize_t got; read_ >= 0 && (got = read(read_, bytes, sizeof bytes)) > 0;)
+            text.append(bytes, std::size_t(got));
+        return text;
+    }
+
+private:
+    int read_ = -1;
+    int saved_ = -1;
 };
 
-void endChild(pid_t child)
+// Makes the handshake on a thread of its own and waits for it within the bound: neither
+// libxcb's connection set-up nor a blocking connect can be given a deadline. A thread rather
+// than a child process, so that start-up pays for no fork and no second process to schedule.
+// One left waiting on a stalled display costs nothing: the program then says so and ends (or,
+// in a QT_QPA_PLATFORM list, goes on with a platform that answered).
+template <typename Result> std::optional<Result> askWithin(std::function<Result()> handshake)
 {
-    kill(child, SIGKILL);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
+    std::promise<Result> promise;
+    std::future<Result> answer = promise.get_future();
+    try {
+        std::thread([handshake, promise = std::move(promise)]() mutable {
+            promise.set_value(handshake());
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: made here, unbounded.
+        return handshake();
+    }
+    if (answer.wait_for(DisplayCheck::answerBound) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
 }
 
-[[noreturn]] void runChild(const Handshake &handshake, int reportFd, bool hold, pid_t parent)
-{
-    // Nothing of ours outlives the program, whatever ends it, also just before this line.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-        _exit(0);
-    const std::optional<std::string> problem = handshake();
-    const std::string report = problem ? "n" + *problem : "y";
-    if (write(reportFd, report.data(), report.size()) < 0) { }
-    close(reportFd);
-    while (hold && !problem)
-        pause();
-    _exit(0);
-}
-
-// Makes the handshake in a child process and waits for its report within the bound. Neither
-// libxcb's connection set-up nor a blocking connect can be given a deadline, and a thread left
-// waiting on a stalled display would stay in the program for good; a child is ended when the
-// bound passes. The process is still single-threaded here, so the child may call anything.
-Answer askInChild(const Handshake &handshake, bool hold)
-{
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
-        return { ": " + std::string(std::strerror(errno)) };
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        runChild(handshake, report[1], hold, parent);
-    }
-    const int forkError = errno;
-    close(report[1]);
-    if (child < 0) {
-        close(report[0]);
-        return { ": " + std::string(std::strerror(forkError)) };
-    }
-
-    const auto deadline = Clock::now() + DisplayCheck::answerBound;
-    std::string text;
-    bool complete = false;
-    while (!complete) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready { report[0], POLLIN, 0 };
-        const int result = poll(&ready, 1, int(std::max<long long>(left.count(), 0)));
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            break;
-        char bytes[512];
-        const ssize_t got = read(report[0], bytes, sizeof bytes);
-        if (got > 0)
-            text.append(bytes, std::size_t(got));
-        else if (got == 0 || errno != EINTR)
-            complete = true;
-    }
-    close(report[0]);
-    if (complete && text == "y" && hold)
-        return { std::nullopt, child };
-    endChild(child);
-    if (!complete)
-        return { noAnswer };
-    if (text == "y")
-        return {};
-    // A child that ended without a word (a signal, no memory) found no display either.
-    return { text.empty() ? "" : text.substr(1) };
-}
-
-// In the child: opens the display as Qt does. Qt hands DISPLAY to Xlib, and Xlib hands the same
-// name to xcb_connect, so libxcb's display parsing, socket order, TCP fall-back and cookie
-// look-up decide here what they decide for Qt. The connection is kept until the child ends.
-std::optional<std::string> openX11()
-{
-    // libxcb writes the server's reason for a refusal to standard error and keeps it nowhere
-    // else; it is caught on a pipe that holds far more than a reason's 1 kB.
-    int reasonPipe[2];
-    const bool caught = pipe(reasonPipe) == 0 && dup2(reasonPipe[1], STDERR_FILENO) >= 0;
+// Opens the display as Qt does. Qt hands DISPLAY to Xlib, and Xlib hands the same name to
+// xcb_connect, so libxcb's display parsing, socket order, TCP fall-back and cookie look-up
+// decide here what they decide for Qt.
+struct X11Connection {
+    xcb_connection_t *connection = nullptr;
     int screen = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screen);
-    const int error = xcb_connection_has_error(connection);
-    std::string reason;
-    if (caught) {
-        // The pipe ends once no descriptor writes to it.
-        const int nowhere = open("/dev/null", O_WRONLY);
-        if (nowhere < 0 || dup2(nowhere, STDERR_FILENO) < 0)
-            close(STDERR_FILENO);
-        close(reasonPipe[1]);
-        char bytes[512];
-        for (ssize_t got; (got = read(reasonPipe[0], bytes, sizeof bytes)) != 0;) {
-            if (got > 0)
-                reason.append(bytes, std::size_t(got));
-            else if (errno != EINTR)
-                break;
-        }
-    }
+};
+
+// The end of the sentence for a connection that failed, from libxcb's error and the reason the
+// server gave (which libxcb wrote to standard error).
+Finding x11Finding(const X11Connection &opened, std::string_view written)
+{
+    const int error = xcb_connection_has_error(opened.connection);
+    if (!error)
+        return std::nullopt;
     if (error == XCB_CONN_CLOSED_INVALID_SCREEN)
-        return ": the X server has no screen " + std::to_string(screen);
-    reason = oneLine(reason);
-    if (error && reason.empty())
+        return ": the X server has no screen " + std::to_string(opened.screen);
+    const std::string reason = oneLine(written);
+    if (reason.empty())
         return "";
-    if (error) {
-        std::string lower = reason;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-            [](unsigned char c) { return char(std::tolower(c)); });
-        const bool authorisation = lower.find("authori") != std::string::npos
-            || lower.find("cookie") != std::string::npos;
-        return std::string(authorisation ? ": authorisation refused" : ": refused") + " (" + reason
-            + ")";
-    }
-    return std::nullopt;
+    const std::string lower = LowerCase(reason);
+    const bool authorisation
+        = lower.find("authori") != std::string::npos || lower.find("cookie") != std::string::npos;
+    return std::string(authorisation ? ": authorisation refused" : ": refused") + " (" + reason
+        + ")";
 }
 
-// In the child: a Wayland round trip, wl_display (object 1) sync (request 0) with a new
-// callback (object 2), which the compositor answers with the callback's done event. The words
-// are in this machine's byte order, as the protocol has them.
-std::optional<std::string> roundTripWayland(const std::string &path)
+// A Wayland round trip, wl_display (object 1) sync (request 0) with a new callback (object 2),
+// which the compositor answers with the callback's done event. The words are in this machine's
+// byte order, as the protocol has them.
+Finding roundTripWayland(const std::string &path)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
@@ -189,18 +154,21 @@ std::optional<std::string> roundTripWayland(const std::string &path)
         return "";
     std::memcpy(address.sun_path, path.data(), path.size());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+    if (fd < 0)
         return "";
+    Finding finding = "";
     const std::uint32_t sync[3] = { 1, 12u << 16, 2 };
-    if (send(fd, sync, sizeof sync, MSG_NOSIGNAL) != ssize_t(sizeof sync))
-        return "";
     char event[8];
-    const ssize_t got = recv(fd, event, sizeof event, MSG_WAITALL);
-    if (got == 0)
-        return ": the compositor closed the connection";
-    if (got != ssize_t(sizeof event))
-        return "";
-    return std::nullopt;
+    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+        && send(fd, sync, sizeof sync, MSG_NOSIGNAL) == ssize_t(sizeof sync)) {
+        const ssize_t got = recv(fd, event, sizeof event, MSG_WAITALL);
+        if (got == 0)
+            finding = ": the compositor closed the connection";
+        else if (got == ssize_t(sizeof event))
+            finding.reset();
+    }
+    close(fd);
+    return finding;
 }
 
 } // namespace
@@ -229,11 +197,21 @@ std::optional<std::string> DisplayCheck::x11Problem()
     const char *display = environmentValue("DISPLAY");
     if (!display || !*display)
         return "cannot open display: DISPLAY is not set";
-    Answer answer = askInChild(openX11, true);
-    if (answer.problem)
-        return "cannot open display " + quotedName(display) + *answer.problem;
+    const std::string failure = "cannot open display " + Quoted(display);
+    StandardErrorCatch caught;
+    const auto opened = askWithin<X11Connection>([] {
+        X11Connection opened;
+        opened.connection = xcb_connect(nullptr, &opened.screen);
+        return opened;
+    });
+    if (!opened)
+        return failure + noAnswer;
+    if (Finding finding = x11Finding(*opened, caught.Text())) {
+        xcb_disconnect(opened->connection);
+        return failure + *finding;
+    }
     endHolder();
-    x11Holder_ = answer.holder;
+    x11Connection_ = opened->connection;
     return std::nullopt;
 }
 
@@ -245,7 +223,7 @@ std::optional<std::string> DisplayCheck::waylandProblem()
         return std::nullopt;
     const char *named = environmentValue("WAYLAND_DISPLAY");
     const std::string name = named ? named : "wayland-0";
-    const std::string failure = "cannot connect to Wayland display " + quotedName(name);
+    const std::string failure = "cannot connect to Wayland display " + Quoted(name);
 
     std::string path = name;
     if (!name.starts_with('/')) {
@@ -254,9 +232,11 @@ std::optional<std::string> DisplayCheck::waylandProblem()
             return failure + ": XDG_RUNTIME_DIR is not set";
         path = std::string(runtime) + "/" + name;
     }
-    const Answer answer = askInChild([&path] { return roundTripWayland(path); }, false);
-    if (answer.problem)
-        return failure + *answer.problem;
+    const auto finding = askWithin<Finding>([path] { return roundTripWayland(path); });
+    if (!finding)
+        return failure + noAnswer;
+    if (*finding)
+        return failure + **finding;
     return std::nullopt;
 }
 
@@ -268,7 +248,7 @@ void DisplayCheck::Release()
 
 void DisplayCheck::endHolder()
 {
-    if (x11Holder_ > 0)
-        endChild(x11Holder_);
-    x11Holder_ = -1;
+    if (x11Connection_)
+        xcb_disconnect(x11Connection_);
+    x11Connection_ = nullptr;
 }

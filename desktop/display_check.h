@@ -7,7 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
+
+struct xcb_connection_t;
 
 // Whether the display that Qt is about to open answers, and on which platform. Qt aborts with
 // a core dump when it finds none, prints its plugin messages for each one that fails on the
@@ -22,8 +23,8 @@ public:
     // not answered in five seconds is stalled, and the user is told so while still waiting.
     static constexpr std::chrono::seconds answerBound { 5 };
 
-    // Must run while the process has a single thread: each display is asked from a child
-    // process of its own.
+    // Must run before any other thread writes to standard error: libxcb writes an X server's
+    // refusal there, and the check takes it from there for its one line.
     DisplayCheck();
     ~DisplayCheck() { Release(); }
     DisplayCheck(const DisplayCheck &) = delete;
@@ -48,7 +49,7 @@ private:
     void endHolder();
 
     PlatformChoice choice_;
-    // The child process that holds the X11 connection which answered; -1 when none does.
-    pid_t x11Holder_ = -1;
+    // The X11 connection that answered, held until Qt has its own.
+    xcb_connection_t *x11Connection_ = nullptr;
     std::unique_ptr<PlatformPlugins> plugins_;
 };

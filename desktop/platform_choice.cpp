@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -14,14 +15,6 @@ struct Candidate {
     std::string entry; // as written, options included
 };
 
-std::string lowerCase(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-        [](unsigned char c) { return char(std::tolower(c)); });
-    return lower;
-}
-
 // One list entry: the name is the first part between colons that is not empty, as Qt splits it.
 std::optional<Candidate> parseEntry(std::string_view entry)
 {
@@ -29,7 +22,7 @@ std::optional<Candidate> parseEntry(std::string_view entry)
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find(':'), rest.size());
         if (end > 0)
-            return Candidate { lowerCase(rest.substr(0, end)), std::string(entry) };
+            return Candidate { LowerCase(rest.substr(0, end)), std::string(entry) };
         rest.remove_prefix(1);
     }
     return std::nullopt;
@@ -58,12 +51,33 @@ std::vector<Candidate> candidates(const PlatformWorld &world)
     return list;
 }
 
-std::string inQuotes(std::string_view text)
+} // namespace
+
+std::string Quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted = "\"";
+    for (const unsigned char c : text) {
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\t')
+            quoted += "\\t";
+        else if (c < ' ' || c == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            quoted += escaped;
+        } else
+            quoted += char(c);
+    }
+    return quoted + "\"";
 }
 
-} // namespace
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+        [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
 
 bool IsX11Platform(std::string_view name)
 {
@@ -81,7 +95,7 @@ PlatformChoice ChoosePlatform(const PlatformWorld &world)
     for (const Candidate &candidate : candidates(world)) {
         std::optional<std::string> problem;
         if (!world.hasPlugin(candidate.name))
-            problem = "Qt has no platform plugin " + inQuotes(candidate.name);
+            problem = "Qt has no platform plugin " + Quoted(candidate.name);
         else if (IsX11Platform(candidate.name) || IsWaylandPlatform(candidate.name))
             problem = world.displayProblem(candidate.name);
         if (!problem) {

@@ -33,6 +33,12 @@ struct PlatformWorld {
 
 PlatformChoice ChoosePlatform(const PlatformWorld &world);
 
+// A name as the program's one line shows it: in double quotes, with control characters escaped,
+// so that a DISPLAY holding a newline or an escape sequence neither breaks the line nor reaches
+// the terminal.
+std::string Quoted(std::string_view text);
+std::string LowerCase(std::string_view text);
+
 // Whether a platform's plugin needs a display that can fail to answer, and which one.
 bool IsX11Platform(std::string_view name);
 bool IsWaylandPlatform(std::string_view name);

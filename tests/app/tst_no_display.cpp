@@ -10,6 +10,12 @@
 #include <QTest>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using Clock = ChildProcess::Clock;
@@ -44,6 +50,75 @@ std::optional<Run> runProgram(const std::vector<std::string> &environment,
     return Run { *status, readFile(options.outputFile) };
 }
 
+// An X server on a free display number that refuses its one client with the given setup status
+// (0 failed, 2 authenticate) and reason.
+class RefusingXServer {
+public:
+    RefusingXServer(std::uint8_t status, const std::string &reason)
+        : number_(unusedDisplayNumber())
+        , path_("/tmp/.X11-unix/X" + std::to_string(number_))
+    {
+        std::filesystem::create_directories("/tmp/.X11-unix");
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+        if (bind(listener_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || listen(listener_, 4) != 0)
+            throw std::runtime_error("cannot listen on " + path_);
+        // The reply's header: status, the reason's length where it fits a byte (status 0), the
+        // protocol version, and the length of what follows in words.
+        std::string reply(8, '\0');
+        const std::string padded = reason + std::string((4 - reason.size() % 4) % 4, ' ');
+        reply[0] = char(status);
+        if (status == 0)
+            reply[1] = char(reason.size());
+        const std::uint16_t version[2] = { 11, 0 };
+        const auto words = std::uint16_t(padded.size() / 4);
+        std::memcpy(&reply[2], version, sizeof version);
+        std::memcpy(&reply[6], &words, sizeof words);
+        reply += padded;
+        thread_ = std::thread([this, reply] {
+            const int client = accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            // The request's fixed part, then its authorisation name and data, padded.
+            unsigned char request[12];
+            if (recv(client, request, sizeof request, MSG_WAITALL) == ssize_t(sizeof request)) {
+                const auto padded = [](unsigned length) { return (length + 3) / 4 * 4; };
+                std::vector<char> rest(
+                    padded(request[6] | request[7] << 8) + padded(request[8] | request[9] << 8));
+                if (rest.empty() || recv(client, rest.data(), rest.size(), MSG_WAITALL) >= 0)
+                    for (std::size_t sent = 0; sent < reply.size();) {
+                        const ssize_t wrote
+                            = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                        if (wrote <= 0)
+                            break;
+                        sent += std::size_t(wrote);
+                    }
+            }
+            close(client);
+        });
+    }
+    ~RefusingXServer()
+    {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+        unlink(path_.c_str());
+    }
+    RefusingXServer(const RefusingXServer &) = delete;
+    RefusingXServer &operator=(const RefusingXServer &) = delete;
+
+    std::string Display() const { return ":" + std::to_string(number_); }
+
+private:
+    int number_;
+    std::string path_;
+    int listener_ = -1;
+    std::thread thread_;
+};
+
 } // namespace
 
 class NoDisplayTest : public QObject {
@@ -52,6 +127,8 @@ class NoDisplayTest : public QObject {
 private slots:
     void endsWithOneLine_data();
     void endsWithOneLine();
+    void refusalInOneLine_data();
+    void refusalInOneLine();
     void offscreenNeedsNoDisplay();
 };
 
@@ -66,6 +143,17 @@ void NoDisplayTest::endsWithOneLine_data()
     QTest::newRow("DISPLAY names no server")
         << QStringList { "DISPLAY=" + display }
         << "zentrova: cannot open display \"" + display + "\"\n";
+    // A name is shown with its control characters escaped: still one line, and nothing for the
+    // terminal to act on.
+    QTest::newRow("DISPLAY holding a newline")
+        << QStringList { "DISPLAY=" + display + "\nsecond line" }
+        << "zentrova: cannot open display \"" + display + "\\nsecond line\"\n";
+    QTest::newRow("DISPLAY holding an escape sequence")
+        << QStringList { "DISPLAY=" + display + "\x1b[2J\t" }
+        << "zentrova: cannot open display \"" + display + "\\x1b[2J\\t\"\n";
+    QTest::newRow("WAYLAND_DISPLAY holding an escape sequence")
+        << QStringList { "QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=dead\x1b]0;title\x07" }
+        << "zentrova: cannot connect to Wayland display \"dead\\x1b]0;title\\x07\"\n";
     QTest::newRow("Wayland chosen, its socket dead")
         << QStringList { "QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-dead" }
         << "zentrova: cannot connect to Wayland display \"wayland-dead\"\n";
@@ -96,6 +184,44 @@ void NoDisplayTest::endsWithOneLine()
     QVERIFY2(run->status.exited, "the program was ended by a signal");
     QCOMPARE(run->status.code, 1);
     QCOMPARE(QString::fromStdString(run->output), message);
+}
+
+void NoDisplayTest::refusalInOneLine_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("failed") << 0 << "Server is shutting down"
+                            << "refused (Server is shutting down)";
+    QTest::newRow("failed, authorisation") << 0
+                                           << "Authorization required, but no authorization "
+                                              "protocol specified\n"
+                                           << "authorisation refused (Authorization required, but "
+                                              "no authorization protocol specified)";
+    // Far more than a pipe holds: the refusal is still told at once, its start alone.
+    QTest::newRow("authenticate, 200 kB of reason")
+        << 2 << QString(200000, QLatin1Char('x'))
+        << "refused (" + QString(200, QLatin1Char('x')) + ")";
+}
+
+void NoDisplayTest::refusalInOneLine()
+{
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const RefusingXServer server(std::uint8_t(status), reason.toStdString());
+    const auto run = runProgram(
+        environmentWith({ "DISPLAY=" + server.Display() }, windowSystemVariables), directory);
+    QVERIFY2(run, "the program did not end");
+    QVERIFY2(run->status.exited, "the program was ended by a signal");
+    QCOMPARE(run->status.code, 1);
+    QCOMPARE(QString::fromStdString(run->output),
+        "zentrova: cannot open display \"" + QString::fromStdString(server.Display())
+            + "\": " + shown + "\n");
 }
 
 void NoDisplayTest::offscreenNeedsNoDisplay()
