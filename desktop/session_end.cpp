@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
@@ -17,12 +16,10 @@ int sessionEndPipe[2] = { -1, -1 };
 volatile std::sig_atomic_t leftToLoop = 0;
 
 // The loop may be stuck inside Qt, waiting on a display server that is stopped or on a reply
-// that never comes; no event reaches it then. The orderly end is given this long from the first
+// that never comes; no event reaches it then. The orderly end is given a second from the first
 // signal; after that the process ends as it would before the loop runs.
-constexpr long orderlyEndNanoseconds = 1'500'000'000;
-timer_t orderlyEndBound {};
-bool orderlyEndBoundMade = false;
-volatile std::sig_atomic_t orderlyEndBoundArmed = 0;
+constexpr unsigned orderlyEndSeconds = 1;
+volatile std::sig_atomic_t orderlyEndBoundSet = 0;
 
 extern "C" void endAtOnce(int)
 {
@@ -34,41 +31,21 @@ extern "C" void noteSessionEnd(int)
     if (!leftToLoop)
         _exit(0);
     const int saved = errno;
-    // Without the bound a loop that never answers would keep the process; ending it at once
-    // is the only sound choice left.
-    if (!orderlyEndBoundMade)
-        _exit(0);
-    if (!orderlyEndBoundArmed) {
-        orderlyEndBoundArmed = 1;
-        itimerspec bound {};
-        bound.it_value.tv_sec = orderlyEndNanoseconds / 1'000'000'000;
-        bound.it_value.tv_nsec = orderlyEndNanoseconds % 1'000'000'000;
-        if (timer_settime(orderlyEndBound, 0, &bound, nullptr) != 0)
+    // SIGALRM is taken only now, so that one sent from outside before meets the program as its
+    // launcher left it. Both calls are safe in a signal handler.
+    if (!orderlyEndBoundSet) {
+        orderlyEndBoundSet = 1;
+        struct sigaction action {};
+        action.sa_handler = endAtOnce;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(SIGALRM, &action, nullptr) != 0)
             _exit(0);
+        alarm(orderlyEndSeconds);
     }
     const char byte = 1;
     // A full pipe already holds the news.
     if (write(sessionEndPipe[1], &byte, 1) < 0) { }
     errno = saved;
-}
-
-// The bound's timer raises SIGALRM, which nothing else in the program uses. Made here, where
-// creating it is allowed; the signal handler only sets it going.
-void makeOrderlyEndBound()
-{
-    struct sigaction action {};
-    action.sa_handler = endAtOnce;
-    sigemptyset(&action.sa_mask);
-    if (sigaction(SIGALRM, &action, nullptr) != 0)
-        return;
-    sigevent event {};
-    event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = SIGALRM;
-    orderlyEndBoundMade = timer_create(CLOCK_MONOTONIC, &event, &orderlyEndBound) == 0;
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
 }
 
 // Whether a signal is left to the loop, which watches the pipe (true), or ends the process at
@@ -96,14 +73,16 @@ void CatchSessionEndSignals()
         sessionEndPipe[0] = sessionEndPipe[1] = -1;
         return;
     }
-    makeOrderlyEndBound();
     struct sigaction action {};
     action.sa_handler = noteSessionEnd;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
 
+    // A handler cannot unblock the bound's SIGALRM for good: the mask it changes is restored
+    // when it returns.
     sigset_t caught;
     sigemptyset(&caught);
+    sigaddset(&caught, SIGALRM);
     for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
         struct sigaction inherited {};
         if (sigaction(signal, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN)

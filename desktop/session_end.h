@@ -9,7 +9,7 @@ class QSocketNotifier;
 // SIGTERM, SIGHUP and SIGINT are how a desktop session, systemd and terminals end a program.
 // While the event loop runs they end it the way the end of the session does: the main window
 // is closed and the process exits with status 0. The handler then writes a byte to a pipe,
-// which the loop watches, and gives that orderly end a second and a half: a loop held up inside
+// which the loop watches, and gives that orderly end a second: a loop held up inside
 // Qt by a display that does not answer never sees the pipe, so once the bound has passed the
 // process ends at once, with the same status 0. Before the loop runs, and after it has ended,
 // nothing can be lost and the process may be waiting on a display that never answers: the handler

@@ -123,9 +123,10 @@ void SessionEndTest::signalEndsTheProgram()
 
 void SessionEndTest::signalIgnoredByTheLauncherStaysIgnored()
 {
-    // Started with nohup: the hang-up stays ignored, the other two still end the session.
+    // Started with nohup: the hang-up stays ignored, the other two still end the session. An
+    // alarm the launcher ignored is not taken either, so one sent from outside ends nothing.
     ChildProcess::Options options;
-    options.ignoredSignals = { SIGHUP };
+    options.ignoredSignals = { SIGHUP, SIGALRM };
     session_.x->discardEvents();
     ChildProcess program(ZENTROVA_PROGRAM, {}, session_.server->clientEnvironment(), options);
     const auto mapped = session_.x->waitForMap(
@@ -136,6 +137,8 @@ void SessionEndTest::signalIgnoredByTheLauncherStaysIgnored()
     QVERIFY(!inMask(program.pid(), "SigCgt", SIGHUP));
     QVERIFY(inMask(program.pid(), "SigCgt", SIGTERM));
     QVERIFY(inMask(program.pid(), "SigCgt", SIGINT));
+    QVERIFY(inMask(program.pid(), "SigIgn", SIGALRM));
+    QVERIFY(!inMask(program.pid(), "SigCgt", SIGALRM));
 
     QCOMPARE(kill(program.pid(), SIGTERM), 0);
     const auto status = program.waitForExit(Clock::now() + exitTimeout);
