@@ -15,23 +15,31 @@ Q_LOGGING_CATEGORY(environmentNotices, "zentrova.environment")
 
 QtMessageHandler qtHandler = nullptr;
 
-// Qt files these under no category; each one starts the same way whatever the details.
-bool isEnvironmentNotice(const QString &message)
+bool isEnvironmentNotice(const char *category, const QString &message)
 {
-    // Qt 6.4 on a runtime directory that is unset, empty, someone else's (su, sudo, cron) or
-    // open to others; Qt carries on with a directory of its own.
-    // Qt 6.8 and later where the locale named is not installed: it falls back to C.UTF-8.
-    for (const char *start : { "QStandardPaths: ", "Detected locale " })
-        if (message.startsWith(QLatin1String(start)))
-            return true;
+    // Filed under no category, each starting the same way whatever the details:
+    //   Qt 6.4 on a runtime directory that is unset, empty, someone else's (su, sudo, cron) or
+    //     open to others; Qt carries on with a directory of its own;
+    //   Qt 6.8 and later where the locale named is not installed: it falls back to C.UTF-8.
+    if (!category || std::strcmp(category, "default") == 0)
+        return message.startsWith(QLatin1String("QStandardPaths: "))
+            || message.startsWith(QLatin1String("Detected locale "));
+    // Qt's AT-SPI bridge answering a screen reader's call for an object already gone, or for a
+    // method the bridge does not implement. The bridge's other warnings are about the events
+    // the program raises, and may tell of a fault of ours: they are kept.
+    if (std::strcmp(category, "qt.accessibility.atspi") == 0)
+        for (const char *part : { "Could not find accessible on path", "Accessible invalid",
+                 "handleMessage with unknown interface", "Interface does not implement",
+                 "Could not convert to double" })
+            if (message.contains(QLatin1String(part)))
+                return true;
     return false;
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const bool uncategorised = !context.category || std::strcmp(context.category, "default") == 0;
-    if (uncategorised && type != QtFatalMsg && isEnvironmentNotice(message)
-        && !environmentNotices().isWarningEnabled())
+    if (type != QtFatalMsg && !environmentNotices().isWarningEnabled()
+        && isEnvironmentNotice(context.category, message))
         return;
     qtHandler(type, context, message);
 }
@@ -40,15 +48,14 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 
 void QuietenEnvironmentNotices()
 {
-    // 1. The categorised ones, and the category above, are switched off by rules that the
-    // user's QT_LOGGING_RULES and QT_LOGGING_CONF come after, and so override:
+    // 1. Whole categories, and the category above, are switched off by rules that the user's
+    // QT_LOGGING_RULES and QT_LOGGING_CONF come after, and so override:
     //   qt.xkb.compose: the locale has no compose table, or is not installed (keys are then
     //     read without composing, as in the C locale);
-    //   qt.accessibility.atspi: a screen reader asks for an object already gone or a method
-    //     that Qt's bridge does not implement.
+    //   qt.qpa.theme.dbus: no session bus under KDE, so the colour scheme is not followed live.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.xkb.compose.warning=false\n"
-                                                    "qt.accessibility.atspi.warning=false\n"
+                                                    "qt.qpa.theme.dbus.warning=false\n"
                                                     "zentrova.environment.warning=false\n"));
-    // 2. The uncategorised ones can only be told by their text.
+    // 2. The others can only be told by their text.
     qtHandler = qInstallMessageHandler(handleMessage);
 }
