@@ -1,7 +1,8 @@
-// Whole-process start-up of Zentrova against two floors, in a session of its own: a virtual X
+// Whole-process start-up of Zentrova against three floors, in a session of its own: a virtual X
 // server and a private session bus, as a desktop has one. The bare Qt window is the least a
 // Widgets program does to show a window; the one-label window adds what showing any text costs
-// (the font system), which is the fairer floor for a window full of text.
+// (the font system), which is the fairer floor for a window full of text; the naive build is
+// the same window made of stock widgets without care, which Zentrova should not be slower than.
 //
 //   build/default/bench/startup/startup_benchmark [--zentrova NAME=PATH]... [ROUNDS]
 //
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
     std::vector<Program> programs {
         { "bare Qt window", BARE_WINDOW_PROGRAM, {}, {}, {} },
         { "one-label window", LABEL_WINDOW_PROGRAM, {}, {}, {} },
+        { "naive build", NAIVE_WINDOW_PROGRAM, {}, {}, {} },
     };
     const std::size_t floors = programs.size();
     for (int i = 1; i < argc; ++i) {
