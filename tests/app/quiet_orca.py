@@ -15,18 +15,33 @@ if hasattr(debug, "eventDebugLevel"):
 # Line-buffered, so that a reader sees each utterance as soon as it is made.
 debug.debugFile = open(log, "w", buffering=1)
 
-# Orca's own main module first, so that its modules are imported in the order Orca imports them
-# (Orca 48's speech module cannot be imported on its own).
-from orca import orca
-from orca import speech
+# Orca's modules imported in the order its own launcher imports them, since some cannot be
+# imported first: from Orca 50 on, the launcher's own list before the main module; before, the
+# main module first (Orca 48's speech module cannot be imported on its own).
+import importlib.util
 
-# Orca 43 and Orca 48 name it differently; without a server, speech is only logged.
-for name in ("_initSpeechServer", "_init_speech_server"):
-    if hasattr(speech, name):
-        setattr(speech, name, lambda *arguments: None)
+orca50 = importlib.util.find_spec("orca.gsettings_registry") is not None
+if orca50:
+    from orca import debugging_tools_manager, gsettings_registry, messages, script_manager
+    from orca import speech_manager
+from orca import orca
+
+# Without a server, speech is only logged. Orca 50 starts its server in the speech manager,
+# Orca 43 and Orca 48 in the speech module, under two names.
+if orca50:
+    speech_manager.SpeechManager._init_server_from_module = staticmethod(lambda *arguments: None)
+else:
+    from orca import speech
+
+    for name in ("_initSpeechServer", "_init_speech_server"):
+        if hasattr(speech, name):
+            setattr(speech, name, lambda *arguments: None)
 
 # Orca's own start as its launcher makes it, less the launcher's refusal to run beside another
 # Orca of the same account: the preferences from the given folder, then Orca's main loop.
+if orca50:
+    sys.exit(orca.main(None, preferences))
+
 from orca import settings_manager
 
 manager = (settings_manager.get_manager() if hasattr(settings_manager, "get_manager")
