@@ -16,36 +16,38 @@ if hasattr(debug, "eventDebugLevel"):
 debug.debugFile = open(log, "w", buffering=1)
 
 # Orca's modules imported in the order its own launcher imports them, since some cannot be
-# imported first: from Orca 50 on, the launcher's own list before the main module; before, the
-# main module first (Orca 48's speech module cannot be imported on its own).
+# imported first (Orca 48's speech module, the main module of Orca 50 and later).
+import importlib
 import importlib.util
+import inspect
+import re
+import shutil
 
-orca50 = importlib.util.find_spec("orca.gsettings_registry") is not None
-if orca50:
-    from orca import debugging_tools_manager, gsettings_registry, messages, script_manager
-    from orca import speech_manager
+with open(shutil.which("orca") or "/usr/bin/orca") as launcher:
+    for name in re.findall(r"^from orca import (\w+)\s*$", launcher.read(), re.MULTILINE):
+        importlib.import_module("orca." + name)
 from orca import orca
 
-# Without a server, speech is only logged. Orca 50 starts its server in the speech manager,
-# Orca 43 and Orca 48 in the speech module, under two names.
-if orca50:
-    speech_manager.SpeechManager._init_server_from_module = staticmethod(lambda *arguments: None)
-else:
-    from orca import speech
-
-    for name in ("_initSpeechServer", "_init_speech_server"):
-        if hasattr(speech, name):
-            setattr(speech, name, lambda *arguments: None)
+# Without a server, speech is only logged. Orca 43 and 48 start their server in the speech
+# module, under two names; Orca 50 and later in the speech manager (Orca 51 has no speech module).
+speech = importlib.import_module("orca.speech") if importlib.util.find_spec("orca.speech") else None
+for name in ("_initSpeechServer", "_init_speech_server"):
+    if hasattr(speech, name):
+        setattr(speech, name, lambda *arguments: None)
+speech_manager = getattr(sys.modules.get("orca.speech_manager"), "SpeechManager", None)
+if hasattr(speech_manager, "_init_server_from_module"):
+    speech_manager._init_server_from_module = staticmethod(lambda *arguments: None)
 
 # Orca's own start as its launcher makes it, less the launcher's refusal to run beside another
-# Orca of the same account: the preferences from the given folder, then Orca's main loop.
-if orca50:
+# Orca of the same account: the preferences from the given folder (up to Orca 49 through its
+# settings manager, in Orca 50 given to its main; Orca 51 keeps them in GSettings alone), then
+# Orca's main loop.
+if importlib.util.find_spec("orca.settings_manager"):
+    from orca import settings_manager
+
+    manager = (settings_manager.get_manager() if hasattr(settings_manager, "get_manager")
+               else settings_manager.getManager())
+    manager.activate(preferences, {})
+if "prefs_dir" in inspect.signature(orca.main).parameters:
     sys.exit(orca.main(None, preferences))
-
-from orca import settings_manager
-
-manager = (settings_manager.get_manager() if hasattr(settings_manager, "get_manager")
-           else settings_manager.getManager())
-manager.activate(preferences, {})
-
 sys.exit(orca.main())
