@@ -24,14 +24,15 @@ bool isEnvironmentNotice(const char *category, const QString &message)
     if (!category || std::strcmp(category, "default") == 0)
         return message.startsWith(QLatin1String("QStandardPaths: "))
             || message.startsWith(QLatin1String("Detected locale "));
-    // Qt's AT-SPI bridge answering a screen reader's call for an object already gone, or for a
-    // method the bridge does not implement. The bridge's other warnings are about the events
-    // the program raises, and may tell of a fault of ours: they are kept.
+    // Qt's AT-SPI bridge answering a screen reader's call for an object already gone, for a
+    // method the bridge does not implement, or for events it has no name for (Orca 51 asks
+    // for "Window:Destroy:"). The bridge's other warnings are about the events the program
+    // raises, and may tell of a fault of ours: they are kept. Qt 6.4 and 6.11 word them apart.
     if (std::strcmp(category, "qt.accessibility.atspi") == 0)
         for (const char *part : { "Could not find accessible on path", "Accessible invalid",
                  "handleMessage with unknown interface", "Interface does not implement",
-                 "Could not convert to double" })
-            if (message.contains(QLatin1String(part)))
+                 "Could not convert to double", "subscription string not handled" })
+            if (message.contains(QLatin1String(part), Qt::CaseInsensitive))
                 return true;
     return false;
 }

@@ -67,6 +67,10 @@ void DiagnosticsTest::onlyTheEnvironmentsNoticesAreKept_data()
     QTest::newRow("method the bridge lacks")
         << bridge << "WARNING: AtSpiAdaptor::editableTextInterface does not implement \"PasteText\""
         << false;
+    QTest::newRow("events without a name, 6.4")
+        << bridge << "WARNING: subscription string not handled: \"window:destroy:\"" << false;
+    QTest::newRow("events without a name, 6.11")
+        << bridge << "Subscription string not handled: \"Window:Destroy:\"" << false;
     // The events the program raises: these may tell of a fault of ours.
     QTest::newRow("value event from an invalid object")
         << bridge << "ValueChanged event from invalid accessible." << true;
