@@ -111,11 +111,8 @@ private:
 
 } // namespace
 
-QAccessibleInterface *CreateComboBoxAccessible(const QString &className, QObject *object)
+QAccessibleInterface *CreateComboBoxAccessible(TComboBox *list)
 {
-    auto *list = qobject_cast<TComboBox *>(object);
-    if (className != QLatin1String("TComboBox") || !list)
-        return nullptr;
     return new TComboBoxAccessible(list);
 }
 
@@ -130,7 +127,7 @@ void AnnounceSelection(TComboBox *list)
 #else
 
 // From 6.8, Qt's own view of a list carries its value and its changes.
-QAccessibleInterface *CreateComboBoxAccessible(const QString &, QObject *)
+QAccessibleInterface *CreateComboBoxAccessible(TComboBox *)
 {
     return nullptr;
 }

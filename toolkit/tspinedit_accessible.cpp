@@ -204,10 +204,7 @@ private:
     TSpinEdit *edit() const { return static_cast<TSpinEdit *>(widget()); }
 };
 
-QAccessibleInterface *CreateSpinEditAccessible(const QString &className, QObject *object)
+QAccessibleInterface *CreateSpinEditAccessible(TSpinEdit *edit)
 {
-    auto *edit = qobject_cast<TSpinEdit *>(object);
-    if (className != QLatin1String("TSpinEdit") || !edit)
-        return nullptr;
     return new TSpinEditAccessible(edit);
 }
