@@ -12,9 +12,11 @@
 namespace {
 
 // Qt before 6.8 gives a list no value that AT-SPI carries: its current item is no text of it and
-// no selected child, so a screen reader of that time names the list without its value. Here the
-// current item is the list's text, as a screen reader reads a list's value from it; otherwise
-// the list is the one Qt offers: its opened list as its child, and the actions that open it.
+// no selected child, so a screen reader of that time names the list without its value. Qt 6.4's
+// own view, with the caption as the list's buddy, is heard by Orca 43 as "CPU multiplier combo
+// box." and no more. Here the current item is the list's text, as a screen reader reads a list's
+// value from it; otherwise the list is the one Qt offers: its opened list as its child, and the
+// actions that open it.
 class TComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TComboBoxAccessible(TComboBox *list)
@@ -126,7 +128,8 @@ void AnnounceSelection(TComboBox *list)
 
 #else
 
-// From 6.8, Qt's own view of a list carries its value and its changes.
+// From 6.8, Qt keeps a list's current item selected in its opened list, and offers that
+// selection over AT-SPI, where a screen reader reads the list's value.
 QAccessibleInterface *CreateComboBoxAccessible(TComboBox *)
 {
     return nullptr;
