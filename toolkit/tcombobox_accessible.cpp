@@ -65,7 +65,6 @@ public:
         else
             list()->showPopup();
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     // Text: the current item's, read only, never selected.
     void selection(int, int *start, int *end) const override { *start = *end = 0; }

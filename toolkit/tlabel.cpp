@@ -52,8 +52,6 @@ public:
             label()->activate(TLabel::Activation::PressAction);
     }
 
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
 private:
     TLabel *label() const { return static_cast<TLabel *>(widget()); }
 };

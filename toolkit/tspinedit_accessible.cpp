@@ -36,7 +36,6 @@ public:
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -77,10 +76,6 @@ public:
         }
         QAccessibleWidget::doAction(action);
     }
-
-    // None, as for Qt's own spin box. A screen reader takes the first part of a binding for a
-    // mnemonic, and would speak "Up" as a stray letter.
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     // Text.
     void selection(int index, int *start, int *end) const override
