@@ -16,9 +16,11 @@ bool sameRow(const QRect &a, const QRect &b)
     return middleWithin(a, b) && middleWithin(b, a);
 }
 
-} // namespace
-
-QList<QWidget *> InReadingOrder(QList<QWidget *> widgets)
+// The widgets as a reader meets them: rows from the top, each row from the left. Two widgets
+// share a row when the vertical middle of each lies within the other's height, so that a
+// caption reads together with the taller input or the result beside it, though their tops
+// differ by a few pixels.
+QList<QWidget *> inReadingOrder(QList<QWidget *> widgets)
 {
     // Step 1: from the top, by vertical middle, so that a row's members come together.
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
@@ -44,6 +46,8 @@ QList<QWidget *> InReadingOrder(QList<QWidget *> widgets)
     return ordered;
 }
 
+} // namespace
+
 ReadingOrderAccessible::ReadingOrderAccessible(QWidget *widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role)
 {
@@ -60,7 +64,7 @@ QList<QWidget *> ReadingOrderAccessible::orderedChildren() const
         if (auto *child = face ? qobject_cast<QWidget *>(face->object()) : nullptr)
             children << child;
     }
-    return InReadingOrder(children);
+    return inReadingOrder(children);
 }
 
 QAccessibleInterface *ReadingOrderAccessible::child(int index) const

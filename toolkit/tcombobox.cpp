@@ -1,6 +1,7 @@
 #include "toolkit/tcombobox.h"
 
-#include <QAccessible>
+#include "toolkit/accessible_factory.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -42,11 +43,7 @@ std::chrono::steady_clock::time_point (*TypingClock)() = &std::chrono::steady_cl
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    static const bool accessibleLists = [] {
-        QAccessible::installFactory(&CreateComboBoxAccessible);
-        return true;
-    }();
-    (void)accessibleLists;
+    InstallAccessibleFactory(&CreateComboBoxAccessible);
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
     setMaxVisibleItems(8);

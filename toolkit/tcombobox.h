@@ -47,5 +47,5 @@ extern std::chrono::steady_clock::time_point (*TypingClock)();
 
 // Assistive technology's view of a TComboBox, made by this factory, and the telling of a new
 // selection where Qt's view does not carry it (tcombobox_accessible.cpp).
-QAccessibleInterface *CreateComboBoxAccessible(const QString &className, QObject *object);
+QAccessibleInterface *CreateComboBoxAccessible(TComboBox *list);
 void AnnounceSelection(TComboBox *list);

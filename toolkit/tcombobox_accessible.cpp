@@ -12,9 +12,11 @@
 namespace {
 
 // Qt before 6.8 gives a list no value that AT-SPI carries: its current item is no text of it and
-// no selected child, so a screen reader of that time names the list without its value. Here the
-// current item is the list's text, as a screen reader reads a list's value from it; otherwise
-// the list is the one Qt offers: its opened list as its child, and the actions that open it.
+// no selected child, so a screen reader of that time names the list without its value. Qt 6.4's
+// own view, with the caption as the list's buddy, is heard by Orca 43 as "CPU multiplier combo
+// box." and no more. Here the current item is the list's text, as a screen reader reads a list's
+// value from it; otherwise the list is the one Qt offers: its opened list as its child, and the
+// actions that open it.
 class TComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TComboBoxAccessible(TComboBox *list)
@@ -63,7 +65,6 @@ public:
         else
             list()->showPopup();
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     // Text: the current item's, read only, never selected.
     void selection(int, int *start, int *end) const override { *start = *end = 0; }
@@ -111,11 +112,8 @@ private:
 
 } // namespace
 
-QAccessibleInterface *CreateComboBoxAccessible(const QString &className, QObject *object)
+QAccessibleInterface *CreateComboBoxAccessible(TComboBox *list)
 {
-    auto *list = qobject_cast<TComboBox *>(object);
-    if (className != QLatin1String("TComboBox") || !list)
-        return nullptr;
     return new TComboBoxAccessible(list);
 }
 
@@ -129,8 +127,9 @@ void AnnounceSelection(TComboBox *list)
 
 #else
 
-// From 6.8, Qt's own view of a list carries its value and its changes.
-QAccessibleInterface *CreateComboBoxAccessible(const QString &, QObject *)
+// From 6.8, Qt keeps a list's current item selected in its opened list, and offers that
+// selection over AT-SPI, where a screen reader reads the list's value.
+QAccessibleInterface *CreateComboBoxAccessible(TComboBox *)
 {
     return nullptr;
 }

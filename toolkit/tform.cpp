@@ -1,5 +1,6 @@
 #include "toolkit/tform.h"
 
+#include "toolkit/accessible_factory.h"
 #include "toolkit/reading_order.h"
 
 #include <QCloseEvent>
@@ -16,16 +17,6 @@ int placeAlong(int start, int length, int areaStart, int areaLength)
     return std::clamp(start, areaStart, areaStart + areaLength - length);
 }
 
-// A plain top-level widget is a filler to assistive technology; the window is a frame named by
-// its caption, as a main window is, so that a screen reader can tell the user where they are.
-QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
-{
-    auto *form = qobject_cast<TForm *>(object);
-    if (className != QLatin1String("TForm") || !form)
-        return nullptr;
-    return new ReadingOrderAccessible(form, QAccessible::Window);
-}
-
 } // namespace
 
 QRect PlaceWithin(const QRect &window, const QRect &area)
@@ -40,11 +31,12 @@ TForm::TForm()
           Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint)
 {
-    static const bool accessibleForms = [] {
-        QAccessible::installFactory(&accessibleForm);
-        return true;
-    }();
-    (void)accessibleForms;
+    // A plain top-level widget is a filler to assistive technology; the window is a frame named
+    // by its caption, as a main window is, so that a screen reader can tell the user where they
+    // are.
+    InstallAccessibleFactory<TForm>([](TForm *form) -> QAccessibleInterface * {
+        return new ReadingOrderAccessible(form, QAccessible::Window);
+    });
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/tgroupbox.h"
 
+#include "toolkit/accessible_factory.h"
 #include "toolkit/reading_order.h"
 
 #include <QPainter>
@@ -13,14 +14,6 @@ public:
     explicit TGroupBoxAccessible(TGroupBox *box)
         : ReadingOrderAccessible(box, QAccessible::Grouping)
     {
-    }
-
-    static QAccessibleInterface *create(const QString &className, QObject *object)
-    {
-        auto *box = qobject_cast<TGroupBox *>(object);
-        if (className != QLatin1String("TGroupBox") || !box)
-            return nullptr;
-        return new TGroupBoxAccessible(box);
     }
 
     QString text(QAccessible::Text kind) const override
@@ -49,11 +42,8 @@ public:
 TGroupBox::TGroupBox(QWidget *parent)
     : QGroupBox(parent)
 {
-    static const bool accessibleGroups = [] {
-        QAccessible::installFactory(&TGroupBoxAccessible::create);
-        return true;
-    }();
-    (void)accessibleGroups;
+    InstallAccessibleFactory<TGroupBox>(
+        [](TGroupBox *box) -> QAccessibleInterface * { return new TGroupBoxAccessible(box); });
     setFocusPolicy(Qt::NoFocus);
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/tlabel.h"
 
+#include "toolkit/accessible_factory.h"
+
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -17,14 +19,6 @@ public:
     explicit TLabelAccessible(TLabel *label)
         : QAccessibleWidget(label, QAccessible::Link)
     {
-    }
-
-    static QAccessibleInterface *create(const QString &className, QObject *object)
-    {
-        auto *label = qobject_cast<TLabel *>(object);
-        if (className != QLatin1String("TLabel") || !label || label->LinkAddress().isEmpty())
-            return nullptr;
-        return new TLabelAccessible(label);
     }
 
     QString text(QAccessible::Text kind) const override
@@ -58,8 +52,6 @@ public:
             label()->activate(TLabel::Activation::PressAction);
     }
 
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
 private:
     TLabel *label() const { return static_cast<TLabel *>(widget()); }
 };
@@ -67,11 +59,9 @@ private:
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
 {
-    static const bool accessibleLinks = [] {
-        QAccessible::installFactory(&TLabelAccessible::create);
-        return true;
-    }();
-    (void)accessibleLinks;
+    InstallAccessibleFactory<TLabel>([](TLabel *label) -> QAccessibleInterface * {
+        return label->LinkAddress().isEmpty() ? nullptr : new TLabelAccessible(label);
+    });
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);

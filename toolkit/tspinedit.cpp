@@ -1,6 +1,7 @@
 #include "toolkit/tspinedit.h"
 
 #include "model/decimal_mark.h"
+#include "toolkit/accessible_factory.h"
 #include "toolkit/beep.h"
 #include "toolkit/integer_reading.h"
 #include "toolkit/pasted_text.h"
@@ -102,11 +103,7 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     , up_(new SpinButton(Qt::UpArrow, this))
     , down_(new SpinButton(Qt::DownArrow, this))
 {
-    static const bool accessibleSpinEdits = [] {
-        QAccessible::installFactory(&CreateSpinEditAccessible);
-        return true;
-    }();
-    (void)accessibleSpinEdits;
+    InstallAccessibleFactory(&CreateSpinEditAccessible);
     setTextMargins(0, 0, buttonWidth, 0);
     setInputMethodHints(Qt::ImhPreferNumbers);
     connect(this, &QLineEdit::textChanged, this, &TSpinEdit::textChangedHere);

@@ -74,4 +74,4 @@ private:
 };
 
 // Assistive technology's view of a TSpinEdit, made by this factory (tspinedit_accessible.cpp).
-QAccessibleInterface *CreateSpinEditAccessible(const QString &className, QObject *object);
+QAccessibleInterface *CreateSpinEditAccessible(TSpinEdit *edit);

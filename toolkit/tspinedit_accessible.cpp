@@ -36,7 +36,6 @@ public:
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -77,10 +76,6 @@ public:
         }
         QAccessibleWidget::doAction(action);
     }
-
-    // None, as for Qt's own spin box. A screen reader takes the first part of a binding for a
-    // mnemonic, and would speak "Up" as a stray letter.
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     // Text.
     void selection(int index, int *start, int *end) const override
@@ -168,8 +163,8 @@ public:
     {
         if (offset == -2)
             offset = cursorPosition();
-        // At the end of the text, Qt 6.4 looks for the word or sentence there forever; the one
-        // that ends there is meant.
+        // At the end of the text, Qt 6.4 to 6.8 looks for the word or sentence there forever; the
+        // one that ends there is meant.
         const int count = characterCount();
         if (offset == count && count > 0
             && (boundary == QAccessible::WordBoundary || boundary == QAccessible::SentenceBoundary))
@@ -204,10 +199,7 @@ private:
     TSpinEdit *edit() const { return static_cast<TSpinEdit *>(widget()); }
 };
 
-QAccessibleInterface *CreateSpinEditAccessible(const QString &className, QObject *object)
+QAccessibleInterface *CreateSpinEditAccessible(TSpinEdit *edit)
 {
-    auto *edit = qobject_cast<TSpinEdit *>(object);
-    if (className != QLatin1String("TSpinEdit") || !edit)
-        return nullptr;
     return new TSpinEditAccessible(edit);
 }

@@ -109,8 +109,14 @@ private:
     TNotifyEvent handler_;
 };
 
-// The ways the user leaves Fsb for another control.
+// The ways the user leaves Fsb for another control, each by the name a row gives it.
 enum class Leave { Tab, Backtab, PressOnList };
+struct LeaveWay {
+    const char *name;
+    Leave way;
+};
+inline constexpr LeaveWay leaveWays[] = { { "Tab", Leave::Tab }, { "Shift+Tab", Leave::Backtab },
+    { "press on Multi", Leave::PressOnList } };
 
 // Leaves Fsb the given way; the control that then has the focus.
 inline QWidget *leaveFsb(const TCalc &form, Leave way)
