@@ -189,8 +189,12 @@ bool OrcaWalkTest::heard(const QString &text)
 void OrcaWalkTest::press(const QStringList &keys)
 {
     for (const QString &key : keys) {
-        ChildProcess xdotool(
-            "xdotool", { "key", key.toStdString() }, session_.server->clientEnvironment());
+        // Held down a tenth of a second, as a finger holds it (xdotool holds half its delay).
+        // Orca 48 and later run a key's command a moment after its press; a release sooner than
+        // that comes first, and Orca 51 then rebuilds flat review at the focus on every key, so
+        // the review never gets past the line below the focus.
+        ChildProcess xdotool("xdotool", { "key", "--delay", "200", key.toStdString() },
+            session_.server->clientEnvironment());
         const auto status = xdotool.waitForExit(Clock::now() + std::chrono::seconds(30));
         QVERIFY2(status && status->exited && status->code == 0, "xdotool failed");
         // One key at a time, as a user listens between keys.
