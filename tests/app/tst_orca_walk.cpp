@@ -313,7 +313,13 @@ void OrcaWalkTest::walk()
     QVERIFY2(reviewTo(QStringLiteral("KP_Page_Up"), 12), "flat review never reached the links");
     QVERIFY2(reviewTo(QStringLiteral("KP_Begin"), 1) || reviewTo(QStringLiteral("KP_Right"), 6),
         "flat review never reached the link");
-    press({ QStringLiteral("KP_Divide") });
+    // Orca's left click, by the key's own code as the keyboard sends it: xdotool 3.20160805 holds
+    // Alt with KP_Divide under xkb-data 2.48, whose keypad type also maps Alt to the first level
+    // (2.35 does not), and Orca 51 has no command for Alt+KP_Divide.
+    constexpr std::uint8_t keyKpDivide = 106; // evdev, Xvfb's keyboard
+    session_.x->pressKey(keyKpDivide);
+    QTest::qWait(100);
+    session_.x->releaseKey(keyKpDivide);
     QFile opened(folder_.filePath("opened"));
     const auto addresses = [&] {
         QStringList lines;
