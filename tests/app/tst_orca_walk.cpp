@@ -189,8 +189,12 @@ bool OrcaWalkTest::heard(const QString &text)
 void OrcaWalkTest::press(const QStringList &keys)
 {
     for (const QString &key : keys) {
-        ChildProcess xdotool(
-            "xdotool", { "key", key.toStdString() }, session_.server->clientEnvironment());
+        // Held down a tenth of a second, as a finger holds it (xdotool holds half its delay).
+        // Orca 48 and later run a key's command a moment after its press; a release sooner than
+        // that comes first, and Orca 51 then rebuilds flat review at the focus on every key, so
+        // the review never gets past the line below the focus.
+        ChildProcess xdotool("xdotool", { "key", "--delay", "200", key.toStdString() },
+            session_.server->clientEnvironment());
         const auto status = xdotool.waitForExit(Clock::now() + std::chrono::seconds(30));
         QVERIFY2(status && status->exited && status->code == 0, "xdotool failed");
         // One key at a time, as a user listens between keys.
@@ -309,7 +313,13 @@ void OrcaWalkTest::walk()
     QVERIFY2(reviewTo(QStringLiteral("KP_Page_Up"), 12), "flat review never reached the links");
     QVERIFY2(reviewTo(QStringLiteral("KP_Begin"), 1) || reviewTo(QStringLiteral("KP_Right"), 6),
         "flat review never reached the link");
-    press({ QStringLiteral("KP_Divide") });
+    // Orca's left click, by the key's own code as the keyboard sends it: xdotool 3.20160805 holds
+    // Alt with KP_Divide under xkb-data 2.48, whose keypad type also maps Alt to the first level
+    // (2.35 does not), and Orca 51 has no command for Alt+KP_Divide.
+    constexpr std::uint8_t keyKpDivide = 106; // evdev, Xvfb's keyboard
+    session_.x->pressKey(keyKpDivide);
+    QTest::qWait(100);
+    session_.x->releaseKey(keyKpDivide);
     QFile opened(folder_.filePath("opened"));
     const auto addresses = [&] {
         QStringList lines;
