@@ -1,8 +1,9 @@
 // The real program on a real (virtual) X server, seen from outside as a window manager sees it:
 // where its window is mapped, how big, under what name, with what size limits, and how the
 // program ends when the window is asked to close. The command line must change none of it, and
-// the window opens whole on screens of every size and scale. A screen reader's view of it, over
-// AT-SPI, closes the tour.
+// the window opens whole on screens of every size and scale. A clock typed into it gives the
+// exact results, and its Exit button ends it. A screen reader's view of it, over AT-SPI, closes
+// the tour.
 
 #include "tests/app/accessibility_bus.h"
 #include "tests/app/x11_session.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,11 +43,14 @@ private slots:
     void commandLineIgnored();
     void wholeWindowOnScreen_data();
     void wholeWindowOnScreen();
+    void typedClockGivesResults();
     void screenReaderSeesControls_data();
     void screenReaderSeesControls();
     void screenReaderHearsStep();
 
 private:
+    // The private accessibility bus, started once; empty when it runs, otherwise why not.
+    QString startBus();
     // The program started with the accessibility bus, once for the screen reader's checks.
     QString startForScreenReader();
 
@@ -205,18 +210,99 @@ void X11WindowTest::wholeWindowOnScreen()
 // AtspiRelationType and AtspiRole values.
 constexpr uint labelledBy = 2;
 constexpr uint labelRole = 29;
+constexpr uint pushButton = 43;
 constexpr uint spinButton = 52;
 constexpr uint linkRole = 88;
 
-QString X11WindowTest::startForScreenReader()
+QString X11WindowTest::startBus()
 {
-    if (!application_.isEmpty())
+    if (bus_)
         return {};
     try {
         bus_ = std::make_unique<AccessibilityBus>(busFolder_.path().toStdString());
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
     }
+    return {};
+}
+
+// A clock typed as a user types it, through the X server into the focused window, gives the four
+// exact results; the Exit button then ends the program with status 0. The results are read as a
+// screen reader reads them.
+void X11WindowTest::typedClockGivesResults()
+{
+    const QString failure = startBus();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    ChildProcess program(ZENTROVA_PROGRAM, {},
+        session_.server->clientEnvironment(
+            { "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(), "LC_ALL=C.UTF-8" }));
+    const int waitMs = int(std::chrono::milliseconds(startTimeout).count());
+    std::optional<QString> application;
+    (void)QTest::qWaitFor(
+        [&] { return (application = bus_->applicationOf(program.pid())) || !program.running(); },
+        waitMs);
+    QVERIFY2(application, "the program registered nothing for screen readers");
+
+    const QStringList captions { "CPU speed", "Memory divider", "Memory speed",
+        "HyperTransport bus speed" };
+    QString edit;
+    QString exit;
+    QStringList results(captions.size());
+    const auto find = [&] {
+        for (const AccessibilityBus::Object &object : bus_->objects(*application)) {
+            if (object.kind == spinButton && object.name == QLatin1String("HTT (FSB)"))
+                edit = object.path;
+            if (object.kind == pushButton && object.name == QLatin1String("Exit"))
+                exit = object.path;
+            if (object.role == QLatin1String("label") && captions.contains(object.description))
+                results[captions.indexOf(object.description)] = object.path;
+        }
+        return !edit.isEmpty() && !exit.isEmpty() && !results.contains(QString());
+    };
+    (void)QTest::qWaitFor([&] { return find() || !program.running(); }, waitMs);
+    QVERIFY2(!edit.isEmpty(), "no spin button named \"HTT (FSB)\"");
+    QVERIFY2(!exit.isEmpty(), "no button named \"Exit\"");
+    QVERIFY2(!results.contains(QString()), "a result label is missing");
+    const auto shown = [&] {
+        QStringList texts;
+        for (const QString &path : results)
+            texts << bus_->name(*application, path).value_or(QStringLiteral("(no answer)"));
+        return texts;
+    };
+    const QStringList first { "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" };
+    (void)QTest::qWaitFor([&] { return shown() == first || !program.running(); }, waitMs);
+    QCOMPARE(shown(), first);
+
+    // Given the focus as a window manager gives it; the edit has it, its text selected.
+    const auto xdotool = [&](const std::vector<std::string> &arguments) {
+        ChildProcess run("xdotool", arguments, session_.server->clientEnvironment());
+        const auto status = run.waitForExit(Clock::now() + startTimeout);
+        return status && status->exited && status->code == 0;
+    };
+    QVERIFY2(xdotool({ "search", "--sync", "--onlyvisible", "--pid", std::to_string(program.pid()),
+                 "--name", "^Zentrova$", "windowfocus", "--sync" }),
+        "the window did not take the focus");
+    QVERIFY2(xdotool({ "type", "--delay", "100", "213" }), "xdotool could not type");
+    const QStringList typed { "2130.00 MHz", "10", "213.00 MHz", "1065.00 MHz" };
+    (void)QTest::qWaitFor([&] { return shown() == typed || !program.running(); }, waitMs);
+    QCOMPARE(bus_->text(*application, edit).value_or("(no answer)"), QStringLiteral("213"));
+    QCOMPARE(shown(), typed);
+
+    const int press = int(bus_->actions(*application, exit).indexOf("Press"));
+    QVERIFY2(press >= 0, "the Exit button offers no press");
+    QVERIFY(bus_->doAction(*application, exit, press));
+    const auto status = program.waitForExit(Clock::now() + exitTimeout);
+    QVERIFY2(status, "the program did not end on Exit");
+    QVERIFY2(status->exited, "the program was ended by a signal");
+    QCOMPARE(status->code, 0);
+}
+
+QString X11WindowTest::startForScreenReader()
+{
+    if (!application_.isEmpty())
+        return {};
+    if (const QString failure = startBus(); !failure.isEmpty())
+        return failure;
     readProgram_ = std::make_unique<ChildProcess>(ZENTROVA_PROGRAM, std::vector<std::string> {},
         session_.server->clientEnvironment(
             { "DBUS_SESSION_BUS_ADDRESS=" + bus_->address(), "LC_ALL=C.UTF-8" }));
