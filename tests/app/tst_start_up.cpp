@@ -104,17 +104,6 @@ std::optional<ExitStatus> runToEnd(const std::string &program,
     return child.waitForExit(Clock::now() + outcomeTimeout);
 }
 
-std::string hexadecimal(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xf];
-    }
-    return text;
-}
-
 // The program and its arguments, run in a mount namespace of its own where the given file is
 // /etc/hosts, so that a host name resolves as the row needs without touching the machine's.
 std::pair<std::string, std::vector<std::string>> withOwnHosts(
