@@ -129,6 +129,20 @@ inline QWidget *leaveFsb(const TCalc &form, Leave way)
     return nullptr;
 }
 
+// Adds a row "case, way" for each case of the table (each with a name) and each way of leaving
+// Fsb; row(data, case, way) gives the row its values.
+template <class Cases, class Row> void addLeavingRows(const Cases &cases, Row row)
+{
+    const struct {
+        const char *name;
+        Leave way;
+    } ways[] = { { "Tab", Leave::Tab }, { "Shift+Tab", Leave::Backtab },
+        { "press on Multi", Leave::PressOnList } };
+    for (const auto &w : ways)
+        for (const auto &c : cases)
+            row(QTest::addRow("%s, %s", c.name, w.name), c, w.way);
+}
+
 // Pastes a text as the user does: through the clipboard, with Ctrl+V into the focused control.
 inline void pasteText(const QString &text)
 {

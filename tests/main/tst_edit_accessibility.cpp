@@ -131,15 +131,9 @@ void EditAccessibilityTest::leavingSaysNothingOfTheSelection_data()
         // The clamped value is still heard: only the selection is kept quiet.
         { "600 selected, clamped", keys("600") + selectAll, "", 1 },
     };
-    const struct {
-        const char *name;
-        Leave way;
-    } ways[] = { { "Tab", Leave::Tab }, { "Shift+Tab", Leave::Backtab },
-        { "press on Multi", Leave::PressOnList } };
-    for (const auto &w : ways)
-        for (const auto &c : cases)
-            QTest::addRow("%s, %s", c.name, w.name)
-                << c.events << QString::fromLatin1(c.clipboard) << w.way << c.valuesHeard;
+    addLeavingRows(cases, [](QTestData &row, const auto &c, Leave way) {
+        row << c.events << QString::fromLatin1(c.clipboard) << way << c.valuesHeard;
+    });
 }
 
 void EditAccessibilityTest::leavingSaysNothingOfTheSelection()
