@@ -2,7 +2,10 @@
 # Runs the installed Orca with its speech going to its debug log alone, for a machine without
 # sound: the start of its speech server is made a no-op in this process, and nothing installed
 # changes. Every utterance is a "SPEECH OUTPUT" line of the log, written as it is said.
+# Asked with SIGUSR2 (Orca 50 and later take SIGUSR1 to show their preferences), it writes
+# "QUIET ORCA: idle" to the log once it has handled everything it had been told by then.
 #   quiet_orca.py LOG PREFERENCES-FOLDER
+import signal
 import sys
 
 log, preferences = sys.argv[1], sys.argv[2]
@@ -48,6 +51,24 @@ if importlib.util.find_spec("orca.settings_manager"):
     manager = (settings_manager.get_manager() if hasattr(settings_manager, "get_manager")
                else settings_manager.getManager())
     manager.activate(preferences, {})
+
+from gi.repository import GLib
+
+
+# at-spi2-core hands each event on, and Orca handles it, in idle calls of GLib's main loop; a
+# call of lower priority runs only when none of theirs is left.
+def note_idle():
+    debug.debugFile.write("QUIET ORCA: idle\n")
+    return False
+
+
+def on_request():
+    GLib.idle_add(note_idle, priority=GLib.PRIORITY_LOW)
+    return True
+
+
+GLib.unix_signal_add(GLib.PRIORITY_HIGH, signal.SIGUSR2, on_request)
+
 if "prefs_dir" in inspect.signature(orca.main).parameters:
     sys.exit(orca.main(None, preferences))
 sys.exit(orca.main())

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,12 +27,6 @@ constexpr auto exitTimeout = std::chrono::seconds(60);
 // Every variable that decides which window system Qt picks and where it finds it.
 const std::vector<std::string> windowSystemVariables { "DISPLAY", "WAYLAND_DISPLAY",
     "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR" };
-
-// A display number that no X server on this machine answers on.
-std::string unusedDisplay()
-{
-    return ":" + std::to_string(unusedDisplayNumber());
-}
 
 struct Run {
     ExitStatus status;
@@ -125,19 +120,33 @@ class NoDisplayTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void endsWithOneLine_data();
     void endsWithOneLine();
     void refusalInOneLine_data();
     void refusalInOneLine();
     void offscreenNeedsNoDisplay();
+
+private:
+    // A display number that no X server answers on while the test runs.
+    std::unique_ptr<ReservedDisplay> unused_;
 };
+
+void NoDisplayTest::initTestCase()
+{
+    try {
+        unused_ = std::make_unique<ReservedDisplay>();
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+}
 
 void NoDisplayTest::endsWithOneLine_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("message");
 
-    const QString display = QString::fromStdString(unusedDisplay());
+    const QString display = QString::fromStdString(unused_->display());
     QTest::newRow("DISPLAY unset")
         << QStringList {} << "zentrova: cannot open display: DISPLAY is not set\n";
     QTest::newRow("DISPLAY names no server")

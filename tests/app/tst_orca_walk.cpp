@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,7 +24,7 @@ using Clock = XClient::Clock;
 // Generous: the sanitizer build starts several times slower, on a machine others share.
 constexpr auto startTimeout = std::chrono::seconds(60);
 constexpr int waitMs = 30000;
-// Longer than Orca takes to speak after a key: what is said twice comes within it.
+// Longer than Orca takes to speak after a key, for what must not happen at all.
 constexpr int settleMs = 1500;
 
 const char *const orcaProgram = "/usr/bin/orca";
@@ -50,6 +51,8 @@ private:
     QStringList newSpeech();
     // Waits until Orca says something that contains text; everything said meanwhile is kept.
     bool heard(const QString &text);
+    // Waits until Orca has handled everything the program has told it so far.
+    bool settled();
     // Presses keys as xdotool names them ("Tab", "Down", "KP_Divide").
     void press(const QStringList &keys);
     void typeText(const QString &text);
@@ -64,6 +67,8 @@ private:
     QStringList resultPaths_;
     qsizetype logRead_ = 0;
     QStringList said_; // since the last step began
+    int idleAsked_ = 0;
+    int idleNoted_ = 0;
 };
 
 void OrcaWalkTest::initTestCase()
@@ -161,6 +166,8 @@ QStringList OrcaWalkTest::newSpeech()
     QStringList said;
     const QString marker = QStringLiteral("SPEECH OUTPUT: '");
     for (const QString &line : fresh.split(u'\n')) {
+        if (line.startsWith(QLatin1String("QUIET ORCA: idle")))
+            ++idleNoted_;
         const qsizetype start = line.indexOf(marker);
         if (start < 0)
             continue;
@@ -182,6 +189,23 @@ bool OrcaWalkTest::heard(const QString &text)
                 if (utterance.contains(text))
                     return true;
             return false;
+        },
+        waitMs);
+}
+
+bool OrcaWalkTest::settled()
+{
+    // The program answers a call only after the events it sent before it have gone to the bus,
+    // which passes them on in order; then Orca, asked, notes in its log once it has handled all
+    // it had received (quiet_orca.py).
+    (void)results();
+    ++idleAsked_;
+    if (kill(orca_->pid(), SIGUSR2) != 0)
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            (void)newSpeech();
+            return idleNoted_ >= idleAsked_;
         },
         waitMs);
 }
@@ -277,8 +301,8 @@ void OrcaWalkTest::walk()
             QVERIFY2(heard(result),
                 qPrintable(QStringLiteral("%1: \"%2\" not heard; heard: %3")
                         .arg(step.what, result, said_.join(" | "))));
-        QTest::qWait(settleMs);
-        (void)newSpeech();
+        // What is said twice is said before Orca has handled all the program told it.
+        QVERIFY2(settled(), "Orca did not get through what it was told");
         for (const QString &result : changed) {
             const auto times = std::count_if(said_.cbegin(), said_.cend(),
                 [&](const QString &utterance) { return utterance.contains(result); });

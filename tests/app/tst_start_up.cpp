@@ -104,17 +104,6 @@ std::optional<ExitStatus> runToEnd(const std::string &program,
     return child.waitForExit(Clock::now() + outcomeTimeout);
 }
 
-std::string hexadecimal(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xf];
-    }
-    return text;
-}
-
 // The program and its arguments, run in a mount namespace of its own where the given file is
 // /etc/hosts, so that a host name resolves as the row needs without touching the machine's.
 std::pair<std::string, std::vector<std::string>> withOwnHosts(
@@ -305,6 +294,10 @@ private:
     QString addCookie(const QString &file, const QString &name, const std::string &cookie);
 
     X11Session session_;
+    // The display numbers of the TCP-only server, the mute X display and the relay.
+    std::unique_ptr<ReservedDisplay> tcpName_;
+    std::unique_ptr<ReservedDisplay> muteName_;
+    std::unique_ptr<ReservedDisplay> relayName_;
     // A second server, listening on TCP alone, with the same cookie; it is watched as the first.
     std::unique_ptr<ChildProcess> tcpServer_;
     QString tcpNumber_;
@@ -338,27 +331,28 @@ void StartUpTest::initTestCase()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // A server reached over TCP alone, as on a machine without /tmp/.X11-unix; Xvfb reads the
-    // cookies of the session's file whatever their display number. Its number is one that no
-    // local socket has either (Xvfb would not look there), and its TCP port is free when it
-    // starts.
+    // cookies of the session's file whatever their display number. Its number is reserved, the
+    // lock left to the server, so that no local socket has it (Xvfb would not look there); its
+    // TCP port is free when Xvfb starts, which it does not where the port is taken.
     std::optional<std::string> tcpNumber;
-    for (int number = unusedDisplayNumber(), tries = 0; !tcpNumber && tries < 20;
-        ++number, ++tries) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))
-            || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            continue;
+    for (int from = 77, tries = 0; !tcpNumber && tries < 20; ++tries) {
+        try {
+            tcpName_ = std::make_unique<ReservedDisplay>(ReservedDisplay::Lock::LeftToServer, from);
+        } catch (const std::exception &error) {
+            QFAIL(error.what());
+        }
+        from = tcpName_->number() + 1;
         ChildProcess::Options options;
         options.outputFile = directory_.filePath(QStringLiteral("tcp-server.log")).toStdString();
         options.reportsOnFd3 = true;
         options.stopSignal = SIGTERM;
         tcpServer_ = std::make_unique<ChildProcess>("Xvfb",
-            std::vector<std::string> { ":" + std::to_string(number), "-displayfd", "3", "-listen",
-                "tcp", "-nolisten", "unix", "-nolisten", "local", "-auth",
+            std::vector<std::string> { tcpName_->display(), "-displayfd", "3", "-listen", "tcp",
+                "-nolisten", "unix", "-nolisten", "local", "-auth",
                 session_.server->authorityFile() },
             environmentWith({}), options);
         tcpNumber = tcpServer_->readReport(Clock::now() + outcomeTimeout);
     }
-    QVERIFY2(tcpNumber && !tcpNumber->empty(), "the TCP-only X server did not start");
     tcpNumber_ = QString::fromStdString(*tcpNumber);
     try {
         tcpX_ = std::make_unique<XClient>(":" + *tcpNumber, session_.server->cookie());
@@ -367,10 +361,14 @@ void StartUpTest::initTestCase()
     }
     tcpX_->watchTopLevels();
 
-    // Above the TCP server's number, which leaves no local trace to avoid.
-    const int number = unusedDisplayNumber(tcpNumber_.toInt());
-    muteDisplay_ = QStringLiteral(":%1").arg(number);
-    muteX11_ = std::make_unique<MuteSocket>("/tmp/.X11-unix/X" + std::to_string(number));
+    try {
+        muteName_ = std::make_unique<ReservedDisplay>();
+        relayName_ = std::make_unique<ReservedDisplay>();
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    muteDisplay_ = QString::fromStdString(muteName_->display());
+    muteX11_ = std::make_unique<MuteSocket>(muteName_->socketPath());
     QVERIFY2(muteX11_->listening(), "cannot listen as a mute X server");
 
     // The cookie as ssh stores a forwarded display's (this host's name, unix, the number),
@@ -403,10 +401,9 @@ void StartUpTest::initTestCase()
     if (probe >= 0)
         close(probe);
 
-    const int relayNumber = unusedDisplayNumber(tcpNumber_.toInt());
-    relayNumber_ = QString::number(relayNumber);
-    relay_ = std::make_unique<DelayingRelay>("/tmp/.X11-unix/X" + std::to_string(relayNumber),
-        "/tmp/.X11-unix/X" + display.mid(1).toStdString());
+    relayNumber_ = QString::number(relayName_->number());
+    relay_ = std::make_unique<DelayingRelay>(
+        relayName_->socketPath(), "/tmp/.X11-unix/X" + display.mid(1).toStdString());
     QVERIFY2(relay_->listening(), "cannot listen as a relay");
 }
 
@@ -430,6 +427,9 @@ void StartUpTest::cleanupTestCase()
     relay_.reset();
     tcpX_.reset();
     tcpServer_.reset();
+    muteName_.reset();
+    relayName_.reset();
+    tcpName_.reset();
     session_.stop();
 }
 

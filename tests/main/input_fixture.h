@@ -109,14 +109,8 @@ private:
     TNotifyEvent handler_;
 };
 
-// The ways the user leaves Fsb for another control, each by the name a row gives it.
+// The ways the user leaves Fsb for another control.
 enum class Leave { Tab, Backtab, PressOnList };
-struct LeaveWay {
-    const char *name;
-    Leave way;
-};
-inline constexpr LeaveWay leaveWays[] = { { "Tab", Leave::Tab }, { "Shift+Tab", Leave::Backtab },
-    { "press on Multi", Leave::PressOnList } };
 
 // Leaves Fsb the given way; the control that then has the focus.
 inline QWidget *leaveFsb(const TCalc &form, Leave way)
@@ -133,6 +127,20 @@ inline QWidget *leaveFsb(const TCalc &form, Leave way)
         return form.Multi;
     }
     return nullptr;
+}
+
+// Adds a row "case, way" for each case of the table (each with a name) and each way of leaving
+// Fsb; row(data, case, way) gives the row its values.
+template <class Cases, class Row> void addLeavingRows(const Cases &cases, Row row)
+{
+    const struct {
+        const char *name;
+        Leave way;
+    } ways[] = { { "Tab", Leave::Tab }, { "Shift+Tab", Leave::Backtab },
+        { "press on Multi", Leave::PressOnList } };
+    for (const auto &w : ways)
+        for (const auto &c : cases)
+            row(QTest::addRow("%s, %s", c.name, w.name), c, w.way);
 }
 
 // Pastes a text as the user does: through the clipboard, with Ctrl+V into the focused control.

@@ -131,10 +131,9 @@ void EditAccessibilityTest::leavingSaysNothingOfTheSelection_data()
         // The clamped value is still heard: only the selection is kept quiet.
         { "600 selected, clamped", keys("600") + selectAll, "", 1 },
     };
-    for (const LeaveWay &w : leaveWays)
-        for (const auto &c : cases)
-            QTest::addRow("%s, %s", c.name, w.name)
-                << c.events << QString::fromLatin1(c.clipboard) << w.way << c.valuesHeard;
+    addLeavingRows(cases, [](QTestData &row, const auto &c, Leave way) {
+        row << c.events << QString::fromLatin1(c.clipboard) << way << c.valuesHeard;
+    });
 }
 
 void EditAccessibilityTest::leavingSaysNothingOfTheSelection()

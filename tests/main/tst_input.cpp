@@ -537,11 +537,10 @@ void InputTest::leaving_data()
         { "untouched 200 stays", QTestEventList(), "", "200", 200, 0 },
         { "hexadecimal text where the thumb stands stays", paste, "$C8", "$C8", 200, 1 },
     };
-    for (const LeaveWay &w : leaveWays)
-        for (const auto &c : cases)
-            QTest::addRow("%s, %s", c.name, w.name)
-                << c.events << QString::fromLatin1(c.clipboard) << w.way
-                << QString::fromLatin1(c.text) << c.accepted << c.calculations;
+    addLeavingRows(cases, [](QTestData &row, const auto &c, Leave way) {
+        row << c.events << QString::fromLatin1(c.clipboard) << way << QString::fromLatin1(c.text)
+            << c.accepted << c.calculations;
+    });
 }
 
 void InputTest::leaving()

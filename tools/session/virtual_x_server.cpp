@@ -28,17 +28,6 @@ std::string randomCookie()
     return std::string(cookie.data(), cookie.size());
 }
 
-std::string hex(const std::string &bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xf];
-    }
-    return text;
-}
-
 // xauth writes the cookie as an entry for any address and any display number, which matches
 // whichever number the server picks as it starts (-displayfd). `xauth add` wants the display's
 // name, which is not known yet; xauth's numeric form (family ffff, empty address and number)
@@ -52,8 +41,8 @@ void writeAuthority(const std::filesystem::path &directory, const std::filesyste
     {
         std::ofstream numeric(entry);
         numeric << "ffff 0000  0000  " << std::setw(4) << std::setfill('0') << std::hex
-                << (sizeof protocol - 1) << ' ' << hex(protocol) << ' ' << std::setw(4)
-                << cookie.size() << ' ' << hex(cookie) << '\n';
+                << (sizeof protocol - 1) << ' ' << hexadecimal(protocol) << ' ' << std::setw(4)
+                << cookie.size() << ' ' << hexadecimal(cookie) << '\n';
     }
     ChildProcess::Options options;
     options.outputFile = (directory / "xauth.log").string();
@@ -71,6 +60,17 @@ void writeAuthority(const std::filesystem::path &directory, const std::filesyste
 }
 
 } // namespace
+
+std::string hexadecimal(const std::string &bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xf];
+    }
+    return text;
+}
 
 VirtualXServer::VirtualXServer(std::chrono::milliseconds startTimeout, const std::string &screen)
 {

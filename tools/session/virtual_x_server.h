@@ -42,3 +42,6 @@ private:
     std::string display_;
     std::string cookie_;
 };
+
+// Bytes as xauth writes a cookie: two lower-case hexadecimal digits each.
+std::string hexadecimal(const std::string &bytes);
