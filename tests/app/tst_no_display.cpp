@@ -45,13 +45,12 @@ std::optional<Run> runProgram(const std::vector<std::string> &environment,
     return Run { *status, readFile(options.outputFile) };
 }
 
-// An X server on a free display number that refuses its one client with the given setup status
-// (0 failed, 2 authenticate) and reason.
+// An X server on a display number of its own that refuses its one client with the given setup
+// status (0 failed, 2 authenticate) and reason.
 class RefusingXServer {
 public:
     RefusingXServer(std::uint8_t status, const std::string &reason)
-        : number_(unusedDisplayNumber())
-        , path_("/tmp/.X11-unix/X" + std::to_string(number_))
+        : path_(reserved_.socketPath())
     {
         std::filesystem::create_directories("/tmp/.X11-unix");
         listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -105,10 +104,11 @@ public:
     RefusingXServer(const RefusingXServer &) = delete;
     RefusingXServer &operator=(const RefusingXServer &) = delete;
 
-    std::string Display() const { return ":" + std::to_string(number_); }
+    std::string Display() const { return reserved_.display(); }
 
 private:
-    int number_;
+    // Clients are refused on its other sockets and come to the socket path.
+    ReservedDisplay reserved_;
     std::string path_;
     int listener_ = -1;
     std::thread thread_;
