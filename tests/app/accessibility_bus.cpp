@@ -360,6 +360,24 @@ std::optional<QString> AccessibilityBus::name(const QString &application, const 
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
 }
 
+QStringList AccessibilityBus::resultPaths(const QString &application) const
+{
+    QStringList paths(resultCaptions.size());
+    for (const Object &object : objects(application))
+        if (object.role == QLatin1String("label") && resultCaptions.contains(object.description))
+            paths[resultCaptions.indexOf(object.description)] = object.path;
+    return paths;
+}
+
+QStringList AccessibilityBus::names(
+    const QString &application, const QStringList &paths, const QString &unanswered) const
+{
+    QStringList texts;
+    for (const QString &path : paths)
+        texts << (path.isEmpty() ? unanswered : name(application, path).value_or(unanswered));
+    return texts;
+}
+
 std::optional<QString> AccessibilityBus::text(const QString &application, const QString &path) const
 {
     QDBusMessage request = QDBusMessage::createMethodCall(

@@ -51,6 +51,16 @@ public:
     // Every object of the application, depth first from its root.
     std::vector<Object> objects(const QString &application) const;
     std::optional<QString> name(const QString &application, const QString &path) const;
+
+    // The captions that describe the window's four results, in screen order.
+    static inline const QStringList resultCaptions
+        = { "CPU speed", "Memory divider", "Memory speed", "HyperTransport bus speed" };
+    // The paths of the result labels, found as a screen reader finds them, by the caption that
+    // describes each, in the order of resultCaptions; an empty path for one not found.
+    QStringList resultPaths(const QString &application) const;
+    // The names of the objects at these paths; unanswered for an empty path or one that gives none.
+    QStringList names(
+        const QString &application, const QStringList &paths, const QString &unanswered) const;
     // The text of an object that holds text (an edit).
     std::optional<QString> text(const QString &application, const QString &path) const;
     // The names of an object's actions, in their order, and doing one of them.

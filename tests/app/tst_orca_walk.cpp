@@ -32,10 +32,6 @@ const char *const orcaProgram = "/usr/bin/orca";
 // AtspiRole of a link.
 constexpr uint linkRole = 88;
 
-// The result labels by the caption each is described by, in screen order.
-const QStringList resultCaptions
-    = { "CPU speed", "Memory divider", "Memory speed", "HyperTransport bus speed" };
-
 } // namespace
 
 class OrcaWalkTest : public QObject {
@@ -130,13 +126,9 @@ void OrcaWalkTest::initTestCase()
         int(std::chrono::milliseconds(startTimeout).count()));
     QVERIFY2(application, "the program registered nothing for screen readers");
     application_ = *application;
-    resultPaths_ = QStringList(resultCaptions.size());
     (void)QTest::qWaitFor(
         [&] {
-            for (const AccessibilityBus::Object &object : bus_->objects(application_))
-                if (object.role == QLatin1String("label")
-                    && resultCaptions.contains(object.description))
-                    resultPaths_[resultCaptions.indexOf(object.description)] = object.path;
+            resultPaths_ = bus_->resultPaths(application_);
             return !resultPaths_.contains(QString()) && results().constFirst().endsWith("MHz");
         },
         int(std::chrono::milliseconds(startTimeout).count()));
@@ -236,10 +228,7 @@ void OrcaWalkTest::typeText(const QString &text)
 
 QStringList OrcaWalkTest::results()
 {
-    QStringList texts;
-    for (const QString &path : resultPaths_)
-        texts << (path.isEmpty() ? QString() : bus_->name(application_, path).value_or(QString()));
-    return texts;
+    return bus_->names(application_, resultPaths_, QString());
 }
 
 void OrcaWalkTest::walk()
@@ -296,7 +285,7 @@ void OrcaWalkTest::walk()
         QStringList changed;
         for (int i = 0; i < after.size(); ++i)
             if (after[i] != before[i])
-                changed << resultCaptions[i] + u' ' + after[i];
+                changed << AccessibilityBus::resultCaptions[i] + u' ' + after[i];
         for (const QString &result : changed)
             QVERIFY2(heard(result),
                 qPrintable(QStringLiteral("%1: \"%2\" not heard; heard: %3")

@@ -23,10 +23,6 @@ constexpr int waitMs = 60000;
 // AtspiRole of a spin button.
 constexpr uint spinButton = 52;
 
-// The result labels by the caption a screen reader announces with each, in screen order.
-const QStringList resultCaptions
-    = { "CPU speed", "Memory divider", "Memory speed", "HyperTransport bus speed" };
-
 std::string contents(const std::string &file)
 {
     std::ifstream in(file);
@@ -179,21 +175,14 @@ void WaylandWindowTest::typedClockGivesResults()
 
     // The edit and the four results, as a screen reader finds them.
     QString editPath;
-    QStringList resultPaths(resultCaptions.size());
-    for (const AccessibilityBus::Object &object : bus_->objects(*application)) {
+    for (const AccessibilityBus::Object &object : bus_->objects(*application))
         if (object.kind == spinButton && object.name == QLatin1String("HTT (FSB)"))
             editPath = object.path;
-        if (object.role == QLatin1String("label") && resultCaptions.contains(object.description))
-            resultPaths[resultCaptions.indexOf(object.description)] = object.path;
-    }
+    const QStringList resultPaths = bus_->resultPaths(*application);
     QVERIFY2(!editPath.isEmpty(), "no spin button named \"HTT (FSB)\"");
     QVERIFY2(!resultPaths.contains(QString()), "a result label is missing");
-    const auto shown = [&] {
-        QStringList texts;
-        for (const QString &path : resultPaths)
-            texts << bus_->name(*application, path).value_or(QStringLiteral("(no answer)"));
-        return texts;
-    };
+    const auto shown
+        = [&] { return bus_->names(*application, resultPaths, QStringLiteral("(no answer)")); };
     QCOMPARE(shown(),
         QStringList({ "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" })
             .replaceInStrings(".", mark));

@@ -243,32 +243,25 @@ void X11WindowTest::typedClockGivesResults()
         waitMs);
     QVERIFY2(application, "the program registered nothing for screen readers");
 
-    const QStringList captions { "CPU speed", "Memory divider", "Memory speed",
-        "HyperTransport bus speed" };
     QString edit;
     QString exit;
-    QStringList results(captions.size());
+    QStringList results;
     const auto find = [&] {
         for (const AccessibilityBus::Object &object : bus_->objects(*application)) {
             if (object.kind == spinButton && object.name == QLatin1String("HTT (FSB)"))
                 edit = object.path;
             if (object.kind == pushButton && object.name == QLatin1String("Exit"))
                 exit = object.path;
-            if (object.role == QLatin1String("label") && captions.contains(object.description))
-                results[captions.indexOf(object.description)] = object.path;
         }
+        results = bus_->resultPaths(*application);
         return !edit.isEmpty() && !exit.isEmpty() && !results.contains(QString());
     };
     (void)QTest::qWaitFor([&] { return find() || !program.running(); }, waitMs);
     QVERIFY2(!edit.isEmpty(), "no spin button named \"HTT (FSB)\"");
     QVERIFY2(!exit.isEmpty(), "no button named \"Exit\"");
     QVERIFY2(!results.contains(QString()), "a result label is missing");
-    const auto shown = [&] {
-        QStringList texts;
-        for (const QString &path : results)
-            texts << bus_->name(*application, path).value_or(QStringLiteral("(no answer)"));
-        return texts;
-    };
+    const auto shown
+        = [&] { return bus_->names(*application, results, QStringLiteral("(no answer)")); };
     const QStringList first { "2000.00 MHz", "10", "200.00 MHz", "1000.00 MHz" };
     (void)QTest::qWaitFor([&] { return shown() == first || !program.running(); }, waitMs);
     QCOMPARE(shown(), first);
