@@ -85,10 +85,10 @@ int main(int argc, char **argv)
     label(right, "Memory divider", 61, 67);
     label(right, "Memory speed", 63, 99);
     label(right, "HyperTransport bus speed", 7, 131);
-    label(right, "2200 MHz", 148, 36, true);
-    label(right, "11", 148, 67, true);
-    label(right, "200 MHz", 148, 99, true);
-    label(right, "1000 MHz", 148, 131, true);
+    label(right, "2000.00 MHz", 148, 36, true);
+    label(right, "10", 148, 67, true);
+    label(right, "200.00 MHz", 148, 99, true);
+    label(right, "1000.00 MHz", 148, 131, true);
 
     auto *exit = new QPushButton(QStringLiteral("Exit"), &window);
     exit->setGeometry(72, 184, 65, 25);
