@@ -43,15 +43,17 @@ std::chrono::steady_clock::time_point (*TypingClock)() = &std::chrono::steady_cl
 TComboBox::TComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     InstallAccessibleFactory(&CreateComboBoxAccessible);
+    // Before OnChange, so that the new value is heard before what it changes.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { AnnounceSelection(this); });
+#endif
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
     setMaxVisibleItems(8);
     // Qt reports the user's selections, and only those, as activated: from the opened list,
     // and from the keys and the wheel only when the selection moves.
     connect(this, &QComboBox::activated, this, [this] { FireEvent(OnChange, this); });
-    // Before OnChange, so that the new value is heard before what it changes.
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { AnnounceSelection(this); });
 }
 
 void TComboBox::showPopup()

@@ -12,8 +12,8 @@ class QAccessibleInterface;
 // items and a scroll bar. OnChange follows the user's selections only (mouse in the opened list,
 // the wheel, arrow keys, Home, End, Page Up and Page Down, typing), never the program's.
 //
-// A screen reader hears its value on focus and on each of the user's selections
-// (tcombobox_accessible.cpp).
+// A screen reader hears its value on focus and on each of the user's selections: from Qt 6.8 by
+// Qt's own view, before by tcombobox_accessible.cpp.
 class TComboBox : public QComboBox {
     Q_OBJECT
 
@@ -45,7 +45,9 @@ private:
 // The clock that times the pauses between typed keys; the tests set its time themselves.
 extern std::chrono::steady_clock::time_point (*TypingClock)();
 
-// Assistive technology's view of a TComboBox, made by this factory, and the telling of a new
-// selection where Qt's view does not carry it (tcombobox_accessible.cpp).
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Assistive technology's view of a TComboBox before Qt 6.8, which carries no value of a list,
+// and the telling of a new selection (tcombobox_accessible.cpp).
 QAccessibleInterface *CreateComboBoxAccessible(TComboBox *list);
 void AnnounceSelection(TComboBox *list);
+#endif

@@ -125,15 +125,4 @@ void AnnounceSelection(TComboBox *list)
         Announce(list, list->currentText());
 }
 
-#else
-
-// From 6.8, Qt keeps a list's current item selected in its opened list, and offers that
-// selection over AT-SPI, where a screen reader reads the list's value.
-QAccessibleInterface *CreateComboBoxAccessible(TComboBox *)
-{
-    return nullptr;
-}
-
-void AnnounceSelection(TComboBox *) { }
-
 #endif

@@ -163,8 +163,9 @@ public:
     {
         if (offset == -2)
             offset = cursorPosition();
-        // At the end of the text, Qt 6.4 to 6.8 looks for the word or sentence there forever; the
-        // one that ends there is meant.
+        // At the end of the text, Qt's own textAtOffset looks for the word or sentence there
+        // forever (6.4, and its code unchanged through 6.8 and after); the one that ends there
+        // is meant.
         const int count = characterCount();
         if (offset == count && count > 0
             && (boundary == QAccessible::WordBoundary || boundary == QAccessible::SentenceBoundary))
