@@ -17,13 +17,18 @@ QtMessageHandler qtHandler = nullptr;
 
 bool isEnvironmentNotice(const char *category, const QString &message)
 {
-    // Filed under no category, each starting the same way whatever the details:
-    //   Qt 6.4 on a runtime directory that is unset, empty, someone else's (su, sudo, cron) or
-    //     open to others; Qt carries on with a directory of its own;
-    //   Qt 6.8 and later where the locale named is not installed: it falls back to C.UTF-8.
-    if (!category || std::strcmp(category, "default") == 0)
-        return message.startsWith(QLatin1String("QStandardPaths: "))
-            || message.startsWith(QLatin1String("Detected locale "));
+    // Filed under no category, each starting the same way whatever the details.
+    if (!category || std::strcmp(category, "default") == 0) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        // Qt 6.4 at start-up, on a runtime directory that is unset, empty, someone else's (su,
+        // sudo, cron) or open to others; Qt carries on with a directory of its own. Qt 6.8 does
+        // not look at the directory there.
+        if (message.startsWith(QLatin1String("QStandardPaths: ")))
+            return true;
+#endif
+        // Qt 6.8 and later where the locale named is not installed: it falls back to C.UTF-8.
+        return message.startsWith(QLatin1String("Detected locale "));
+    }
     // Qt's AT-SPI bridge answering a screen reader's call for an object already gone, for a
     // method the bridge does not implement, or for events it has no name for (Orca 51 asks
     // for "Window:Destroy:"). The bridge's other warnings are about the events the program

@@ -85,10 +85,11 @@ void DiagnosticsTest::onlyTheEnvironmentsNoticesAreKept_data()
         << "qt.qpa.theme.dbus" << "Session DBus not running." << false;
     QTest::newRow("no compose table")
         << "qt.xkb.compose" << "failed to create compose table" << false;
+    // Only Qt 6.4 says so at start-up; on later Qt the program has no cause to hide it.
     QTest::newRow("runtime directory open to others")
         << "default"
         << "QStandardPaths: wrong permissions on runtime directory /tmp/r, 0755 instead of 0700"
-        << false;
+        << (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0));
     QTest::newRow("locale not installed")
         << "default" << "Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\"" << false;
     QTest::newRow("anything else of Qt's")
