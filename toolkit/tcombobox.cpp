@@ -46,7 +46,10 @@ TComboBox::TComboBox(QWidget *parent)
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     InstallAccessibleFactory(&CreateComboBoxAccessible);
     // Before OnChange, so that the new value is heard before what it changes.
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { AnnounceSelection(this); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!closing_)
+            AnnounceSelection(this);
+    });
 #endif
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -64,6 +67,15 @@ void TComboBox::showPopup()
         setStyle(listStyle());
     QComboBox::showPopup();
 }
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+void TComboBox::hidePopup()
+{
+    closing_ = true;
+    QComboBox::hidePopup();
+    QMetaObject::invokeMethod(this, [this] { closing_ = false; }, Qt::QueuedConnection);
+}
+#endif
 
 void TComboBox::SetItems(const QStringList &items)
 {

@@ -29,6 +29,9 @@ public:
     TNotifyEvent OnChange;
 
     void showPopup() override;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    void hidePopup() override;
+#endif
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -40,6 +43,11 @@ private:
 
     QString prefix_;
     std::optional<std::chrono::steady_clock::time_point> lastTyped_;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt selects from the opened list just after closing it, and the focus coming back to the
+    // list says its new value: that selection is told no second time.
+    bool closing_ = false;
+#endif
 };
 
 // The clock that times the pauses between typed keys; the tests set its time themselves.

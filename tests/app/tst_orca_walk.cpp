@@ -233,13 +233,15 @@ QStringList OrcaWalkTest::results()
 
 void OrcaWalkTest::walk()
 {
-    // Each step: its keys, then what must be heard. A step that changes the results must also
-    // be heard telling each changed result, after its caption, exactly once.
+    // Each step: its keys, then what must be heard, and what must not be heard twice. A step
+    // that changes the results must also be heard telling each changed result, after its
+    // caption, exactly once.
     struct Step {
         const char *what;
         QStringList keys;
         QString typed;
         QStringList heard;
+        QStringList notTwice = {};
     };
     const Step steps[] = {
         { "the window comes up: the edit and its value", {}, {}, { "HTT (FSB)", "200" } },
@@ -251,6 +253,8 @@ void OrcaWalkTest::walk()
         { "typed into the list: its new value", {}, "1", { "180" } },
         { "Tab to the HTT multiplier list: its value", { "Tab" }, {}, { "HTT multiplier", "5.0" } },
         { "a step up the list from the top: nothing changes", { "Up" }, {}, {} },
+        { "the list opened, a step down in it: the item", { "alt+Down", "Down" }, {}, { "4.0" } },
+        { "Return chooses the item: its value", { "Return" }, {}, {}, { "4.0" } },
         { "Tab to Exit and on round to the edit", { "Tab", "Tab" }, {}, { "HTT (FSB)", "250" } },
         { "a step of the edit: its new value", { "Up" }, {}, { "251" } },
     };
@@ -298,6 +302,15 @@ void OrcaWalkTest::walk()
             QVERIFY2(times == 1,
                 qPrintable(QStringLiteral("%1: \"%2\" heard %3 times: %4")
                         .arg(step.what, result)
+                        .arg(times)
+                        .arg(said_.join(" | "))));
+        }
+        for (const QString &text : step.notTwice) {
+            const auto times = std::count_if(said_.cbegin(), said_.cend(),
+                [&](const QString &utterance) { return utterance.contains(text); });
+            QVERIFY2(times <= 1,
+                qPrintable(QStringLiteral("%1: \"%2\" heard %3 times: %4")
+                        .arg(step.what, text)
                         .arg(times)
                         .arg(said_.join(" | "))));
         }
