@@ -56,12 +56,15 @@ bool typesText(const QKeyEvent &event)
         || first.isHighSurrogate();
 }
 
-// While the focus leaves an edit, assistive technology is not told that its selection went:
-// Qt's line edit drops the selection then, and a screen reader would speak "unselected" for
-// an edit the user has just left. Every other event goes on as usual.
-class QuietSelectionOnLeaving {
+// While the focus enters or leaves an edit, assistive technology is not told of its selection.
+// Entering selects the text before Qt tells of the focus, and a screen reader would speak the
+// selection ("200", "selected") before the edit, which says its value anyway; a stock spin box
+// selects in a child of its own, which a screen reader does not follow. Leaving drops the
+// selection, and a screen reader would speak "unselected" for an edit the user has just left.
+// Every other event goes on as usual.
+class QuietSelection {
 public:
-    explicit QuietSelectionOnLeaving(QObject *edit)
+    explicit QuietSelection(QObject *edit)
         : owner_(!leaving_)
     {
         if (!owner_)
@@ -69,7 +72,7 @@ public:
         leaving_ = edit;
         outer_ = QAccessible::installUpdateHandler(&handOn);
     }
-    ~QuietSelectionOnLeaving()
+    ~QuietSelection()
     {
         if (!owner_)
             return;
@@ -77,8 +80,8 @@ public:
         leaving_ = nullptr;
         outer_ = nullptr;
     }
-    QuietSelectionOnLeaving(const QuietSelectionOnLeaving &) = delete;
-    QuietSelectionOnLeaving &operator=(const QuietSelectionOnLeaving &) = delete;
+    QuietSelection(const QuietSelection &) = delete;
+    QuietSelection &operator=(const QuietSelection &) = delete;
 
 private:
     static void handOn(QAccessibleEvent *event)
@@ -318,6 +321,7 @@ void TSpinEdit::buttonPressed()
 
 void TSpinEdit::focusInEvent(QFocusEvent *event)
 {
+    const QuietSelection quiet(this);
     QLineEdit::focusInEvent(event);
     const bool firstActivation = !activated_;
     activated_ = true;
@@ -343,7 +347,7 @@ void TSpinEdit::focusInEvent(QFocusEvent *event)
 
 void TSpinEdit::focusOutEvent(QFocusEvent *event)
 {
-    const QuietSelectionOnLeaving quiet(this);
+    const QuietSelection quiet(this);
     focusedByPress_ = false;
     // Only a move to another control of this window is leaving. Qt has already made that
     // control the focus widget, but sends it its focus-in only after this returns.

@@ -84,8 +84,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void leavingSaysNothingOfTheSelection_data();
-    void leavingSaysNothingOfTheSelection();
+    void enteringAndLeavingSayNothingOfTheSelection_data();
+    void enteringAndLeavingSayNothingOfTheSelection();
 };
 
 void EditAccessibilityTest::initTestCase()
@@ -111,7 +111,7 @@ void EditAccessibilityTest::cleanup()
     stopCalc();
 }
 
-void EditAccessibilityTest::leavingSaysNothingOfTheSelection_data()
+void EditAccessibilityTest::enteringAndLeavingSayNothingOfTheSelection_data()
 {
     QTest::addColumn<QTestEventList>("events");
     QTest::addColumn<QString>("clipboard");
@@ -136,7 +136,7 @@ void EditAccessibilityTest::leavingSaysNothingOfTheSelection_data()
     });
 }
 
-void EditAccessibilityTest::leavingSaysNothingOfTheSelection()
+void EditAccessibilityTest::enteringAndLeavingSayNothingOfTheSelection()
 {
     QFETCH(QTestEventList, events);
     QFETCH(QString, clipboard);
@@ -165,9 +165,15 @@ void EditAccessibilityTest::leavingSaysNothingOfTheSelection()
         QTRY_VERIFY(!Calc->Multi->view()->isVisible());
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    // Back in the edit, its selection is told again.
+    // Back in the edit, the focus is told and the text is selected, but not told as a selection
+    // of its own, which a screen reader would speak before the edit itself.
     AccessibilitySpy::heard.clear();
     Calc->Fsb->setFocus(Qt::TabFocusReason);
+    QCOMPARE(AccessibilitySpy::count(QAccessible::Focus, Calc->Fsb), 1);
+    QVERIFY(Calc->Fsb->hasSelectedText());
+    QCOMPARE(AccessibilitySpy::count(QAccessible::TextSelectionChanged, Calc->Fsb), 0);
+    // Inside it, a change of the selection is told again.
+    QTest::keyClick(Calc->Fsb, Qt::Key_End);
     QVERIFY(AccessibilitySpy::count(QAccessible::TextSelectionChanged, Calc->Fsb) > 0);
 }
 
