@@ -254,7 +254,10 @@ void OrcaWalkTest::walk()
         { "Tab to the HTT multiplier list: its value", { "Tab" }, {}, { "HTT multiplier", "5.0" } },
         { "a step up the list from the top: nothing changes", { "Up" }, {}, {} },
         { "the list opened, a step down in it: the item", { "alt+Down", "Down" }, {}, { "4.0" } },
-        { "Return chooses the item: its value", { "Return" }, {}, {}, { "4.0" } },
+        // Before Qt 6.8 the list's view is the program's own; from 6.8 it is Qt's, and heard as
+        // Qt's (Orca 51 says the value with the focus and again as the list's name changes).
+        { "Return chooses the item: its value", { "Return" }, {}, {},
+            QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? QStringList { "4.0" } : QStringList {} },
         { "Tab to Exit and on round to the edit", { "Tab", "Tab" }, {}, { "HTT (FSB)", "250" } },
         { "a step of the edit: its new value", { "Up" }, {}, { "251" } },
     };
