@@ -65,11 +65,11 @@ bool typesText(const QKeyEvent &event)
 class QuietSelection {
 public:
     explicit QuietSelection(QObject *edit)
-        : owner_(!leaving_)
+        : owner_(!quieted_)
     {
         if (!owner_)
             return;
-        leaving_ = edit;
+        quieted_ = edit;
         outer_ = QAccessible::installUpdateHandler(&handOn);
     }
     ~QuietSelection()
@@ -77,7 +77,7 @@ public:
         if (!owner_)
             return;
         QAccessible::installUpdateHandler(outer_);
-        leaving_ = nullptr;
+        quieted_ = nullptr;
         outer_ = nullptr;
     }
     QuietSelection(const QuietSelection &) = delete;
@@ -86,7 +86,7 @@ public:
 private:
     static void handOn(QAccessibleEvent *event)
     {
-        if (event->type() == QAccessible::TextSelectionChanged && event->object() == leaving_)
+        if (event->type() == QAccessible::TextSelectionChanged && event->object() == quieted_)
             return;
         // As if this handler were not there: to the handler before it, or to the platform.
         QAccessible::installUpdateHandler(outer_);
@@ -94,7 +94,7 @@ private:
         QAccessible::installUpdateHandler(&handOn);
     }
 
-    static inline QObject *leaving_ = nullptr;
+    static inline QObject *quieted_ = nullptr;
     static inline QAccessible::UpdateHandler outer_ = nullptr;
     const bool owner_;
 };

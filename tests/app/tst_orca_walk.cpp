@@ -299,23 +299,23 @@ void OrcaWalkTest::walk()
                         .arg(step.what, result, said_.join(" | "))));
         // What is said twice is said before Orca has handled all the program told it.
         QVERIFY2(settled(), "Orca did not get through what it was told");
+        const auto timesHeard = [&](const QString &text) {
+            return std::count_if(said_.cbegin(), said_.cend(),
+                [&](const QString &utterance) { return utterance.contains(text); });
+        };
+        const auto heardTimes = [&](const QString &text, qsizetype times) {
+            return QStringLiteral("%1: \"%2\" heard %3 times: %4")
+                .arg(step.what, text)
+                .arg(times)
+                .arg(said_.join(" | "));
+        };
         for (const QString &result : changed) {
-            const auto times = std::count_if(said_.cbegin(), said_.cend(),
-                [&](const QString &utterance) { return utterance.contains(result); });
-            QVERIFY2(times == 1,
-                qPrintable(QStringLiteral("%1: \"%2\" heard %3 times: %4")
-                        .arg(step.what, result)
-                        .arg(times)
-                        .arg(said_.join(" | "))));
+            const auto times = timesHeard(result);
+            QVERIFY2(times == 1, qPrintable(heardTimes(result, times)));
         }
         for (const QString &text : step.notTwice) {
-            const auto times = std::count_if(said_.cbegin(), said_.cend(),
-                [&](const QString &utterance) { return utterance.contains(text); });
-            QVERIFY2(times <= 1,
-                qPrintable(QStringLiteral("%1: \"%2\" heard %3 times: %4")
-                        .arg(step.what, text)
-                        .arg(times)
-                        .arg(said_.join(" | "))));
+            const auto times = timesHeard(text);
+            QVERIFY2(times <= 1, qPrintable(heardTimes(text, times)));
         }
         if (changed.isEmpty())
             for (const QString &utterance : said_)
