@@ -27,9 +27,10 @@ bool isEnvironmentNotice(const char *category, const QString &message)
             return true;
 #endif
         // Qt 6.8 and later where the locale named is not installed: it falls back to C.UTF-8.
-        // Qt 6.11 when a screen reader asks an opened list for the index of the list itself.
+        // Qt 6.8 and later when a screen reader asks an opened list for the index of the list
+        // itself; Qt writes "WARNING" into the message.
         return message.startsWith(QLatin1String("Detected locale "))
-            || message.startsWith(QLatin1String("QAccessibleTable::indexOfChild Fix my children"));
+            || message.contains(QLatin1String("QAccessibleTable::indexOfChild Fix my children"));
     }
     // Qt's AT-SPI bridge answering a screen reader's call for an object already gone, for a
     // method the bridge does not implement, or for events it has no name for (Orca 51 asks

@@ -92,8 +92,9 @@ void DiagnosticsTest::onlyTheEnvironmentsNoticesAreKept_data()
         << (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0));
     QTest::newRow("locale not installed")
         << "default" << "Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\"" << false;
-    QTest::newRow("a screen reader asking an opened list for itself, 6.11")
-        << "default" << "QAccessibleTable::indexOfChild Fix my children... QAccessible::Client \"\""
+    QTest::newRow("a screen reader asking an opened list for itself")
+        << "default"
+        << "WARNING QAccessibleTable::indexOfChild Fix my children... QAccessible::Client \"\""
         << false;
     QTest::newRow("anything else of Qt's")
         << "qt.qpa.xcb" << "QXcbConnection: XCB error: 3 (BadWindow)" << true;
