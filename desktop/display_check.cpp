@@ -1,12 +1,8 @@
 #include "desktop/display_check.h"
 
-#include "desktop/platform_plugins.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +15,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-
-const char *environmentValue(const char *name)
-{
-    return std::getenv(name);
-}
 
 const std::string noAnswer
     = ": no answer within " + std::to_string(DisplayCheck::answerBound.count()) + " seconds";
@@ -176,7 +167,7 @@ Finding roundTripWayland(const std::string &path)
 DisplayCheck::DisplayCheck()
 {
     PlatformWorld world;
-    world.variable = environmentValue;
+    world.variable = [](const char *name) { return std::getenv(name); };
     world.hasPlugin = [this](std::string_view name) {
         if (!plugins_)
             plugins_ = std::make_unique<PlatformPlugins>();
@@ -194,7 +185,7 @@ DisplayCheck::DisplayCheck()
 
 std::optional<std::string> DisplayCheck::x11Problem()
 {
-    const char *display = environmentValue("DISPLAY");
+    const char *display = std::getenv("DISPLAY");
     if (!display || !*display)
         return "cannot open display: DISPLAY is not set";
     const std::string failure = "cannot open display " + Quoted(display);
@@ -219,15 +210,15 @@ std::optional<std::string> DisplayCheck::waylandProblem()
 {
     // A socket the launcher has already connected: asking it here would leave an answer in it
     // that Qt's own connection does not expect.
-    if (environmentValue("WAYLAND_SOCKET"))
+    if (std::getenv("WAYLAND_SOCKET"))
         return std::nullopt;
-    const char *named = environmentValue("WAYLAND_DISPLAY");
+    const char *named = std::getenv("WAYLAND_DISPLAY");
     const std::string name = named ? named : "wayland-0";
     const std::string failure = "cannot connect to Wayland display " + Quoted(name);
 
     std::string path = name;
     if (!name.starts_with('/')) {
-        const char *runtime = environmentValue("XDG_RUNTIME_DIR");
+        const char *runtime = std::getenv("XDG_RUNTIME_DIR");
         if (!runtime || !*runtime)
             return failure + ": XDG_RUNTIME_DIR is not set";
         path = std::string(runtime) + "/" + name;

@@ -27,8 +27,6 @@ public:
     // refusal there, and the check takes it from there for its one line.
     DisplayCheck();
     ~DisplayCheck() { Release(); }
-    DisplayCheck(const DisplayCheck &) = delete;
-    DisplayCheck &operator=(const DisplayCheck &) = delete;
 
     // What is wrong with the first display tried, as one sentence (cannot open display ":77"),
     // or nothing when a display answers.

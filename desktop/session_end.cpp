@@ -13,6 +13,8 @@ namespace {
 
 // Never closed: a signal may arrive at any moment until the process is gone.
 int sessionEndPipe[2] = { -1, -1 };
+// Whether a signal is left to the loop, which watches the pipe (1), or ends the process at once
+// (0, the state at start).
 volatile std::sig_atomic_t leftToLoop = 0;
 
 // The loop may be stuck inside Qt, waiting on a display server that is stopped or on a reply
@@ -46,20 +48,6 @@ extern "C" void noteSessionEnd(int)
     // A full pipe already holds the news.
     if (write(sessionEndPipe[1], &byte, 1) < 0) { }
     errno = saved;
-}
-
-// Whether a signal is left to the loop, which watches the pipe (true), or ends the process at
-// once (false, the state at start).
-void leaveToLoop(bool left)
-{
-    leftToLoop = left ? 1 : 0;
-}
-
-// Empties the pipe once the loop has seen it.
-void drainPipe()
-{
-    char bytes[64];
-    while (read(sessionEndPipe[0], bytes, sizeof bytes) > 0) { }
 }
 
 } // namespace
@@ -108,14 +96,16 @@ void SessionEndWatch::Start()
         return;
     notifier_ = std::make_unique<QSocketNotifier>(sessionEndPipe[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        drainPipe();
+        // Empties the pipe once the loop has seen it.
+        char bytes[64];
+        while (read(sessionEndPipe[0], bytes, sizeof bytes) > 0) { }
         endSession_();
     });
-    leaveToLoop(true);
+    leftToLoop = 1;
 }
 
 void SessionEndWatch::Stop()
 {
-    leaveToLoop(false);
+    leftToLoop = 0;
     notifier_.reset();
 }

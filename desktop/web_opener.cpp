@@ -4,11 +4,7 @@
 #include <QProcess>
 #include <QUrl>
 
-namespace {
-
 const QString webSchemes[] = { QStringLiteral("http"), QStringLiteral("https") };
-
-} // namespace
 
 // The address is the opener's one argument; no shell sees it.
 class WebOpener : public QObject {

@@ -29,11 +29,6 @@ void TCalc::FormCreate(TObject *)
     LastFsb = 200;
 }
 
-void TCalc::FormShow(TObject *)
-{
-    Calculate();
-}
-
 void TCalc::Calculate()
 {
     const QString previous[]
@@ -97,50 +92,6 @@ void TCalc::FsbExit(TObject *Sender)
 void TCalc::TrackBarFSBChange(TObject *Sender)
 {
     Fsb->SetValue(static_cast<TTrackBar *>(Sender)->Position());
-}
-
-// Calculate reads every input afresh, so a change of any list needs nothing but a new
-// calculation, and both handlers do just that. Multi's row of the definition table binds
-// MultiChange, MaxMem's and LDT's bind MaxMemChange: like every handler, each keeps the one name
-// by which the table, this file and the tests know it.
-void TCalc::MultiChange(TObject *)
-{
-    Calculate();
-}
-
-void TCalc::MaxMemChange(TObject *)
-{
-    Calculate();
-}
-
-void TCalc::URLTarnelMouseEnter(TObject *)
-{
-    MarkLink(URLTarnel);
-}
-
-void TCalc::URLTarnelMouseLeave(TObject *)
-{
-    UnmarkLink(URLTarnel);
-}
-
-void TCalc::URLTarnelClick(TObject *)
-{
-    OpenHost(MakerHost);
-}
-
-void TCalc::URLAMDMouseEnter(TObject *)
-{
-    MarkLink(URLAMD);
-}
-
-void TCalc::URLAMDMouseLeave(TObject *)
-{
-    UnmarkLink(URLAMD);
-}
-
-void TCalc::URLAMDClick(TObject *)
-{
-    OpenHost(ProcessorMakerHost);
 }
 
 // One SavedCursor serves both links: a link's leave always comes before the other's enter.

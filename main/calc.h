@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
+// The host names shown by the link labels and opened by them.
+inline constexpr char MakerHost[] = "www.tarnel.example";
+inline constexpr char ProcessorMakerHost[] = "www.amd.com";
+
 // The calculator window, built from its definition table (calc_definition.cpp), whose rows bind
 // to these members. Each control and handler has one name, the same in the table, the code and
 // the tests, so that a row, its member and the tests that drive it are found by that name.
@@ -51,16 +55,20 @@ public:
 
     void CalcExitClick(TObject *Sender);
     void FsbChange(TObject *Sender);
-    void MaxMemChange(TObject *Sender);
-    void MultiChange(TObject *Sender);
+    // Calculate reads every input afresh, so a change of any list needs nothing but a new
+    // calculation, and both handlers do just that. Multi's row of the definition table binds
+    // MultiChange, MaxMem's and LDT's bind MaxMemChange: like every handler, each keeps the one
+    // name by which the table, this file and the tests know it.
+    void MaxMemChange(TObject *) { Calculate(); }
+    void MultiChange(TObject *) { Calculate(); }
     void FormCreate(TObject *Sender);
-    void FormShow(TObject *Sender);
-    void URLTarnelMouseEnter(TObject *Sender);
-    void URLTarnelMouseLeave(TObject *Sender);
-    void URLAMDMouseEnter(TObject *Sender);
-    void URLAMDMouseLeave(TObject *Sender);
-    void URLTarnelClick(TObject *Sender);
-    void URLAMDClick(TObject *Sender);
+    void FormShow(TObject *) { Calculate(); }
+    void URLTarnelMouseEnter(TObject *) { MarkLink(URLTarnel); }
+    void URLTarnelMouseLeave(TObject *) { UnmarkLink(URLTarnel); }
+    void URLAMDMouseEnter(TObject *) { MarkLink(URLAMD); }
+    void URLAMDMouseLeave(TObject *) { UnmarkLink(URLAMD); }
+    void URLTarnelClick(TObject *) { OpenHost(MakerHost); }
+    void URLAMDClick(TObject *) { OpenHost(ProcessorMakerHost); }
     void TrackBarFSBChange(TObject *Sender);
     void FsbExit(TObject *Sender);
 
@@ -82,10 +90,6 @@ extern TCalc *Calc;
 
 // The last reference clock accepted from Fsb, in MHz.
 extern std::int32_t LastFsb;
-
-// The host names shown by the link labels and opened by them.
-inline constexpr char MakerHost[] = "www.tarnel.example";
-inline constexpr char ProcessorMakerHost[] = "www.amd.com";
 
 // The address a link label opens: its host name on the web.
 inline QString WebAddress(std::string_view host)

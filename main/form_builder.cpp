@@ -85,14 +85,10 @@ void configure(TLabel *label, const ControlDefinition &row, const QFont &windowF
     label->SetCaption(text(row.caption));
 }
 
-void configure(TButton *button, const ControlDefinition &row, const QFont &)
+// A button or a group: its caption alone.
+void configure(auto *captioned, const ControlDefinition &row, const QFont &)
 {
-    button->SetCaption(text(row.caption));
-}
-
-void configure(TGroupBox *box, const ControlDefinition &row, const QFont &)
-{
-    box->SetCaption(text(row.caption));
+    captioned->SetCaption(text(row.caption));
 }
 
 void configure(TComboBox *list, const ControlDefinition &row, const QFont &)
@@ -107,16 +103,16 @@ void configure(TSpinEdit *edit, const ControlDefinition &row, const QFont &)
 {
     edit->MinValue = row.minValue;
     edit->MaxValue = row.maxValue;
-    edit->SetMaxLength(row.maxLength);
+    edit->setMaxLength(row.maxLength);
     edit->SetValue(row.value);
 }
 
 void configure(TTrackBar *bar, const ControlDefinition &row, const QFont &)
 {
-    bar->SetMin(row.minValue);
-    bar->SetMax(row.maxValue);
-    bar->SetPageSize(row.pageSize);
-    bar->SetFrequency(row.frequency);
+    bar->setMinimum(row.minValue);
+    bar->setMaximum(row.maxValue);
+    bar->setPageStep(row.pageSize);
+    bar->setTickInterval(row.frequency);
     bar->SetPosition(row.value);
 }
 

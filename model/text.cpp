@@ -1,7 +1,6 @@
 #include "model/text.h"
 
 #include "model/binary_fraction.h"
-#include "model/decimal_mark.h"
 
 #include <algorithm>
 #include <cassert>
@@ -38,11 +37,6 @@ char *PutUtf8(char *out, char32_t c)
 }
 
 } // namespace
-
-std::string FormatClockText(double megahertz)
-{
-    return FormatClockText(megahertz, DecimalMark);
-}
 
 std::string FormatClockText(double megahertz, char32_t decimalMark)
 {

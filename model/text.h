@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/decimal_mark.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,10 +11,9 @@ inline constexpr double ClockTextLimit = 0x1p37;
 
 // "0.00 MHz", rounded half away from zero on the double's exact value, whatever the rounding
 // direction in force. UTF-8. Takes finite values below ClockTextLimit in magnitude
-// (asserted). The first form uses DecimalMark; a mark that is no Unicode character shows as
+// (asserted). The mark is DecimalMark unless given; a mark that is no Unicode character shows as
 // U+FFFD.
-std::string FormatClockText(double megahertz);
-std::string FormatClockText(double megahertz, char32_t decimalMark);
+std::string FormatClockText(double megahertz, char32_t decimalMark = DecimalMark);
 
 // Plain decimal digits, no separator, no unit.
 std::string FormatDividerText(std::int32_t divider);

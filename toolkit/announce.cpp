@@ -24,10 +24,7 @@ namespace {
 // window: after what the user's own key made the focus say, and in the order they came.
 class Notice : public QObject {
 public:
-    explicit Notice(QObject *owner)
-        : QObject(owner)
-    {
-    }
+    using QObject::QObject;
 
     QString shown;
     QStringList pending;
@@ -35,10 +32,7 @@ public:
 
 class NoticeAccessible : public QAccessibleObject {
 public:
-    explicit NoticeAccessible(Notice *notice)
-        : QAccessibleObject(notice)
-    {
-    }
+    using QAccessibleObject::QAccessibleObject;
 
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QString text(QAccessible::Text kind) const override

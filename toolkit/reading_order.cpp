@@ -48,11 +48,6 @@ QList<QWidget *> inReadingOrder(QList<QWidget *> widgets)
 
 } // namespace
 
-ReadingOrderAccessible::ReadingOrderAccessible(QWidget *widget, QAccessible::Role role)
-    : QAccessibleWidget(widget, role)
-{
-}
-
 QList<QWidget *> ReadingOrderAccessible::orderedChildren() const
 {
     // Qt decides which children assistive technology sees; only their order is ours.

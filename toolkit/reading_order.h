@@ -13,7 +13,7 @@
 // children's places then, which a font change or a child made later can alter.
 class ReadingOrderAccessible : public QAccessibleWidget {
 public:
-    ReadingOrderAccessible(QWidget *widget, QAccessible::Role role);
+    using QAccessibleWidget::QAccessibleWidget;
 
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;

@@ -3,23 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace {
-
-TScreen theScreen;
-
-Qt::CursorShape shapeOf(TCursor cursor)
-{
-    switch (cursor) {
-    case crHandPoint:
-        return Qt::PointingHandCursor;
-    case crDefault:
-        break;
-    }
-    return Qt::ArrowCursor;
-}
-
-} // namespace
-
+static TScreen theScreen;
 TScreen *Screen = &theScreen;
 
 void TScreen::SetCursor(TCursor cursor)
@@ -30,6 +14,6 @@ void TScreen::SetCursor(TCursor cursor)
     if (cursor_ != crDefault)
         QGuiApplication::restoreOverrideCursor();
     cursor_ = cursor;
-    if (cursor_ != crDefault)
-        QGuiApplication::setOverrideCursor(QCursor(shapeOf(cursor_)));
+    if (cursor_ == crHandPoint)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
 }

@@ -13,7 +13,6 @@ SpinButton::SpinButton(Qt::ArrowType arrow, QWidget *parent)
     setCursor(Qt::ArrowCursor);
     // The release on the button is a click; the repeats come from our own timer, which keeps
     // running while the pointer is off so that coming back resumes the rhythm.
-    setAutoRepeat(false);
     connect(this, &QAbstractButton::clicked, this, [this] { step(); });
 }
 

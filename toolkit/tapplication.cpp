@@ -1,9 +1,8 @@
 #include "toolkit/tapplication.h"
 
 #include "model/decimal_mark.h"
-#include "toolkit/tform.h"
-
 #include "toolkit/bitmap.h"
+#include "toolkit/tform.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -44,13 +43,8 @@ TApplication::TApplication(
     // end it early.
     setQuitOnLastWindowClosed(false);
     setKeyboardInputInterval(500);
-    loadIcon(iconResources);
-}
-
-void TApplication::loadIcon(std::span<const char *const> resources)
-{
     QIcon icon;
-    for (const char *name : resources) {
+    for (const char *name : iconResources) {
         QFile file(QString::fromLatin1(name));
         if (file.open(QIODevice::ReadOnly))
             icon.addPixmap(QPixmap::fromImage(LoadBitmap(file.readAll())));
@@ -73,16 +67,11 @@ void TApplication::DestroyForms()
     mainForm_ = nullptr;
 }
 
-void TApplication::SetTitle(const QString &title)
-{
-    setApplicationDisplayName(title);
-}
-
 void TApplication::adoptForm(TForm *form)
 {
     if (!mainForm_) {
         mainForm_ = form;
-        form->SetCloseAction([this] { Terminate(); });
+        form->SetCloseAction([this] { quit(); });
         // Once the main window is gone, the next window created takes its place.
         connect(form, &QObject::destroyed, this, [this, form] {
             if (mainForm_ == form)
@@ -113,12 +102,7 @@ void TApplication::EndSession()
     if (mainForm_)
         mainForm_->Close();
     else
-        Terminate();
-}
-
-void TApplication::Terminate()
-{
-    quit();
+        quit();
 }
 
 void TApplication::ShowException(const QString &message)

@@ -24,7 +24,7 @@ public:
     ~TApplication() override;
 
     QString Title() const { return applicationDisplayName(); }
-    void SetTitle(const QString &title);
+    void SetTitle(const QString &title) { setApplicationDisplayName(title); }
 
     // Creates a window of the given class; the first one becomes the main window.
     template <class Form> void CreateForm(Form *&reference)
@@ -35,7 +35,6 @@ public:
 
     // Shows the main window and runs the event loop until the main window closes.
     int Run(); // the event loop's exit code
-    void Terminate();
     // The end of the session, as a signal reports it: closes the main window.
     void EndSession();
     // Destroys the windows it created, as its end does.
@@ -60,7 +59,6 @@ protected:
 
 private:
     void adoptForm(TForm *form);
-    void loadIcon(std::span<const char *const> resources);
 
     TForm *mainForm_ = nullptr;
 };

@@ -6,7 +6,6 @@ TButton::TButton(QWidget *parent)
     : QPushButton(parent)
 {
     setAutoDefault(false);
-    setDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { FireEvent(OnClick, this); });
 }
 

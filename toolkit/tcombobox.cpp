@@ -1,6 +1,7 @@
 #include "toolkit/tcombobox.h"
 
 #include "toolkit/accessible_factory.h"
+#include "toolkit/announce.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,13 +46,13 @@ TComboBox::TComboBox(QWidget *parent)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     InstallAccessibleFactory(&CreateComboBoxAccessible);
-    // Before OnChange, so that the new value is heard before what it changes.
+    // Qt tells only that the list changed, which the screen readers of its day do not follow
+    // with its new value. Before OnChange, so that the new value is heard before what it changes.
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        if (!closing_)
-            AnnounceSelection(this);
+        if (!closing_ && isVisible())
+            Announce(this, currentText());
     });
 #endif
-    setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
     setMaxVisibleItems(8);
     // Qt reports the user's selections, and only those, as activated: from the opened list,
@@ -76,18 +77,6 @@ void TComboBox::hidePopup()
     QMetaObject::invokeMethod(this, [this] { closing_ = false; }, Qt::QueuedConnection);
 }
 #endif
-
-void TComboBox::SetItems(const QStringList &items)
-{
-    clear();
-    addItems(items);
-}
-
-void TComboBox::SetItemIndex(int index)
-{
-    // OnChange follows activated(), which a selection by the program never emits.
-    setCurrentIndex(index);
-}
 
 void TComboBox::keyPressEvent(QKeyEvent *event)
 {

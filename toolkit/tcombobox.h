@@ -21,10 +21,15 @@ public:
     explicit TComboBox(QWidget *parent);
 
     // The items replace any there were, and the first is selected.
-    void SetItems(const QStringList &items);
+    void SetItems(const QStringList &items)
+    {
+        clear();
+        addItems(items);
+    }
 
     int ItemIndex() const { return currentIndex(); }
-    void SetItemIndex(int index);
+    // OnChange follows activated(), which a selection by the program never emits.
+    void SetItemIndex(int index) { setCurrentIndex(index); }
 
     TNotifyEvent OnChange;
 
@@ -54,8 +59,7 @@ private:
 extern std::chrono::steady_clock::time_point (*TypingClock)();
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Assistive technology's view of a TComboBox before Qt 6.8, which carries no value of a list,
-// and the telling of a new selection (tcombobox_accessible.cpp).
+// Assistive technology's view of a TComboBox before Qt 6.8, which carries no value of a list
+// (tcombobox_accessible.cpp).
 QAccessibleInterface *CreateComboBoxAccessible(TComboBox *list);
-void AnnounceSelection(TComboBox *list);
 #endif

@@ -1,4 +1,3 @@
-#include "toolkit/announce.h"
 #include "toolkit/tcombobox.h"
 
 #include <QAbstractItemView>
@@ -115,14 +114,6 @@ private:
 QAccessibleInterface *CreateComboBoxAccessible(TComboBox *list)
 {
     return new TComboBoxAccessible(list);
-}
-
-void AnnounceSelection(TComboBox *list)
-{
-    // Qt tells only that the list changed, which the screen readers of its day do not follow
-    // with its new value.
-    if (list->isVisible())
-        Announce(list, list->currentText());
 }
 
 #endif

@@ -37,7 +37,6 @@ TForm::TForm()
     InstallAccessibleFactory<TForm>([](TForm *form) -> QAccessibleInterface * {
         return new ReadingOrderAccessible(form, QAccessible::Window);
     });
-    setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 void TForm::SetDesignedBounds(int left, int top, int clientWidth, int clientHeight)
@@ -47,11 +46,6 @@ void TForm::SetDesignedBounds(int left, int top, int clientWidth, int clientHeig
     move(left, top);
 }
 
-void TForm::DoCreate()
-{
-    FireEvent(OnCreate, this);
-}
-
 void TForm::showEvent(QShowEvent *event)
 {
     // The program's first show request; not the window coming back from being minimised or
@@ -59,26 +53,21 @@ void TForm::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !shown_) {
         shown_ = true;
         FireEvent(OnShow, this);
-        keepOnScreen();
+        if (const QScreen *onScreen = screen()) {
+            QRect area = onScreen->availableGeometry();
+            // When Qt scales, it rounds the area, the position and the size to device pixels
+            // one by one, which can take the far edges one pixel past the screen's.
+            if (onScreen->devicePixelRatio() != 1.0)
+                area.adjust(0, 0, -1, -1);
+            // The frame counts as far as it is known; before the window is first mapped it
+            // seldom is.
+            const QRect bounds = frameGeometry();
+            const QRect placed = PlaceWithin(bounds, area);
+            if (placed.topLeft() != bounds.topLeft())
+                move(placed.topLeft());
+        }
     }
     QWidget::showEvent(event);
-}
-
-void TForm::keepOnScreen()
-{
-    const QScreen *onScreen = screen();
-    if (!onScreen)
-        return;
-    QRect area = onScreen->availableGeometry();
-    // When Qt scales, it rounds the area, the position and the size to device pixels one by
-    // one, which can take the far edges one pixel past the screen's.
-    if (onScreen->devicePixelRatio() != 1.0)
-        area.adjust(0, 0, -1, -1);
-    // The frame counts as far as it is known; before the window is first mapped it seldom is.
-    const QRect bounds = frameGeometry();
-    const QRect placed = PlaceWithin(bounds, area);
-    if (placed.topLeft() != bounds.topLeft())
-        move(placed.topLeft());
 }
 
 void TForm::closeEvent(QCloseEvent *event)

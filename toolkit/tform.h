@@ -27,7 +27,7 @@ public:
     void Close() { close(); }
 
     // Runs the create event once the window and its controls exist.
-    void DoCreate();
+    void DoCreate() { FireEvent(OnCreate, this); }
     // What its closing does besides hiding it: the application object has its main window's
     // end the program.
     void SetCloseAction(std::function<void()> action) { closeAction_ = std::move(action); }
@@ -37,8 +37,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void keepOnScreen();
-
     std::function<void()> closeAction_;
     bool shown_ = false;
 };

@@ -37,18 +37,6 @@ public:
     }
 };
 
-} // namespace
-
-TGroupBox::TGroupBox(QWidget *parent)
-    : QGroupBox(parent)
-{
-    InstallAccessibleFactory<TGroupBox>(
-        [](TGroupBox *box) -> QAccessibleInterface * { return new TGroupBoxAccessible(box); });
-    setFocusPolicy(Qt::NoFocus);
-}
-
-namespace {
-
 // The one-pixel edges of the rectangle, filled: the same pixels as drawRect with a thin pen,
 // without the stroker that a pen costs on the raster engine.
 void outline(QPainter &painter, const QRect &r, const QColor &colour)
@@ -60,6 +48,13 @@ void outline(QPainter &painter, const QRect &r, const QColor &colour)
 }
 
 } // namespace
+
+TGroupBox::TGroupBox(QWidget *parent)
+    : QGroupBox(parent)
+{
+    InstallAccessibleFactory<TGroupBox>(
+        [](TGroupBox *box) -> QAccessibleInterface * { return new TGroupBoxAccessible(box); });
+}
 
 void TGroupBox::paintEvent(QPaintEvent *)
 {

@@ -5,15 +5,8 @@
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TImage::SetPicture(const QImage &picture)
-{
-    picture_ = picture;
-    update();
 }
 
 void TImage::paintEvent(QPaintEvent *)

@@ -11,7 +11,11 @@ public:
     explicit TImage(QWidget *parent);
 
     const QImage &Picture() const { return picture_; }
-    void SetPicture(const QImage &picture);
+    void SetPicture(const QImage &picture)
+    {
+        picture_ = picture;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

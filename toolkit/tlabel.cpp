@@ -64,8 +64,6 @@ TLabel::TLabel(QWidget *parent)
     });
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setWordWrap(false);
-    setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
 }
 
@@ -198,32 +196,24 @@ void TLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
 }
 
-void TLabel::pointerArrived()
+void TLabel::pointerOn(bool on)
 {
-    if (pointerOn_)
+    if (pointerOn_ == on)
         return;
-    pointerOn_ = true;
-    FireEvent(OnMouseEnter, this);
-}
-
-void TLabel::pointerGone()
-{
-    if (!pointerOn_)
-        return;
-    pointerOn_ = false;
-    FireEvent(OnMouseLeave, this);
+    pointerOn_ = on;
+    FireEvent(on ? OnMouseEnter : OnMouseLeave, this);
 }
 
 void TLabel::enterEvent(QEnterEvent *event)
 {
     QLabel::enterEvent(event);
-    pointerArrived();
+    pointerOn(true);
 }
 
 void TLabel::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
-    pointerGone();
+    pointerOn(false);
 }
 
 void TLabel::hideEvent(QHideEvent *event)
@@ -240,7 +230,7 @@ void TLabel::hideEvent(QHideEvent *event)
         this,
         [this] {
             if (!isVisible())
-                pointerGone();
+                pointerOn(false);
         },
         Qt::QueuedConnection);
 }
@@ -255,10 +245,7 @@ void TLabel::mouseMoveEvent(QMouseEvent *event)
 {
     // While a button is held Qt keeps the label as the pointer's receiver and reports no leave
     // until the release; the label's look follows the pointer all the same.
-    if (rect().contains(event->position().toPoint()))
-        pointerArrived();
-    else
-        pointerGone();
+    pointerOn(rect().contains(event->position().toPoint()));
     event->accept();
 }
 

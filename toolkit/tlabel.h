@@ -66,8 +66,8 @@ private:
     enum class Activation { Click, PressAction };
     void activate(Activation how);
 
-    void pointerArrived();
-    void pointerGone();
+    // Raises OnMouseEnter or OnMouseLeave when the pointer arrives or goes.
+    void pointerOn(bool on);
 
     bool pressed_ = false;
     bool pointerOn_ = false; // between the enter event raised and its leave event

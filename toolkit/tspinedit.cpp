@@ -367,11 +367,6 @@ void TSpinEdit::focusOutEvent(QFocusEvent *event)
 void TSpinEdit::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    placeButtons();
-}
-
-void TSpinEdit::placeButtons()
-{
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const int inner = height() - 2 * frame;
     const int upHeight = (inner + 1) / 2;

@@ -36,8 +36,6 @@ public:
 
     QString Text() const { return text(); }
 
-    void SetMaxLength(int length) { setMaxLength(length); }
-
     TNotifyEvent OnChange;
     TNotifyEvent OnExit;
 
@@ -61,7 +59,6 @@ private:
     void textChangedHere(const QString &text);
     void step(int direction);
     void buttonPressed();
-    void placeButtons();
     void pasteFrom(QClipboard::Mode mode);
     void endUndoStep();
 

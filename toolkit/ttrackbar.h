@@ -19,12 +19,6 @@ class TTrackBar : public QSlider {
 public:
     explicit TTrackBar(QWidget *parent);
 
-    void SetMin(int min) { setMinimum(min); }
-    void SetMax(int max) { setMaximum(max); }
-    void SetPageSize(int size) { setPageStep(size); }
-    // The distance between two ticks.
-    void SetFrequency(int frequency) { setTickInterval(frequency); }
-
     int Position() const { return value(); }
     void SetPosition(int position) { setValue(position); }
 
