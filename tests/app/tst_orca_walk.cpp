@@ -325,30 +325,38 @@ void OrcaWalkTest::walk()
     }
 
     // Links are no tab stops: flat review goes down to their line and on to the processor
-    // maker's link, and Orca's click on it opens its address once.
+    // maker's link, and Orca's click on it opens its address once. Each review key is held until
+    // Orca has spoken its command's result: Orca 48 and later run a command a moment after the
+    // press, and Orca 51 rebuilds flat review at the focus when the release comes first, which
+    // under load it may. Keys do not repeat meanwhile, as a repeat would move the review on.
+    session_.x->setAutoRepeat(false);
     const QString link = QStringLiteral("www.amd.com");
-    const auto reviewTo = [&](const QString &key, int tries) {
+    QStringList reviewed; // for the failure message
+    const auto reviewTo = [&](std::uint8_t keycode, int tries) {
         for (int i = 0; i < tries; ++i) {
             (void)newSpeech();
             said_.clear();
-            press({ key });
-            QTest::qWait(500);
-            (void)newSpeech();
+            session_.x->pressKey(keycode);
+            (void)QTest::qWaitFor([&] { return !newSpeech().isEmpty(); }, waitMs / 10);
+            session_.x->releaseKey(keycode);
+            if (!settled())
+                return false;
+            reviewed << said_.join(u' ');
             if (said_.join(u' ').contains(link))
                 return true;
         }
         return false;
     };
-    QVERIFY2(reviewTo(QStringLiteral("KP_Page_Up"), 12), "flat review never reached the links");
-    QVERIFY2(reviewTo(QStringLiteral("KP_Begin"), 1) || reviewTo(QStringLiteral("KP_Right"), 6),
-        "flat review never reached the link");
-    // Orca's left click, by the key's own code as the keyboard sends it: xdotool 3.20160805 holds
-    // Alt with KP_Divide under xkb-data 2.48, whose keypad type also maps Alt to the first level
-    // (2.35 does not), and Orca 51 has no command for Alt+KP_Divide.
-    constexpr std::uint8_t keyKpDivide = 106; // evdev, Xvfb's keyboard
-    session_.x->pressKey(keyKpDivide);
-    QTest::qWait(100);
-    session_.x->releaseKey(keyKpDivide);
+    // Key codes of the keypad's keys as the keyboard sends them, with Num Lock off (evdev,
+    // Xvfb's keyboard): Page Up, Begin, Right and Divide.
+    constexpr std::uint8_t keyKpPageUp = 81, keyKpBegin = 84, keyKpRight = 85, keyKpDivide = 106;
+    QVERIFY2(reviewTo(keyKpPageUp, 12),
+        qPrintable("flat review never reached the links; heard: " + reviewed.join(" | ")));
+    QVERIFY2(reviewTo(keyKpBegin, 1) || reviewTo(keyKpRight, 6),
+        qPrintable("flat review never reached the link; heard: " + reviewed.join(" | ")));
+    // Orca's left click, by the key's own code: xdotool 3.20160805 holds Alt with KP_Divide under
+    // xkb-data 2.48, whose keypad type also maps Alt to the first level (2.35 does not), and
+    // Orca 51 has no command for Alt+KP_Divide. Held until the address opens, for the same reason.
     QFile opened(folder_.filePath("opened"));
     const auto addresses = [&] {
         QStringList lines;
@@ -358,8 +366,10 @@ void OrcaWalkTest::walk()
         }
         return lines;
     };
-    QVERIFY2(QTest::qWaitFor([&] { return !addresses().isEmpty(); }, waitMs),
-        qPrintable("the link did not open; heard: " + said_.join(" | ")));
+    session_.x->pressKey(keyKpDivide);
+    const bool clicked = QTest::qWaitFor([&] { return !addresses().isEmpty(); }, waitMs);
+    session_.x->releaseKey(keyKpDivide);
+    QVERIFY2(clicked, qPrintable("the link did not open; heard: " + said_.join(" | ")));
     // A second opening would come with Orca's second thoughts about its click.
     QTest::qWait(3 * settleMs);
     const QStringList all = addresses();

@@ -254,6 +254,16 @@ void XClient::releaseKey(std::uint8_t keycode)
     fakeInput(XCB_KEY_RELEASE, keycode);
 }
 
+void XClient::setAutoRepeat(bool on)
+{
+    const std::uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+    if (xcb_generic_error_t *error = xcb_request_check(connection_,
+            xcb_change_keyboard_control_checked(connection_, XCB_KB_AUTO_REPEAT_MODE, &mode))) {
+        free(error);
+        throw std::runtime_error("the X server keeps its key repeat");
+    }
+}
+
 std::vector<std::uint32_t> XClient::grab(Rect &area)
 {
     area.width = std::min(area.x + area.width, int(screen_->width_in_pixels)) - area.x;

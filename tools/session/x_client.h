@@ -80,6 +80,8 @@ public:
     // A key, by the server's key code, pressed or released as the user's keyboard does.
     void pressKey(std::uint8_t keycode);
     void releaseKey(std::uint8_t keycode);
+    // Whether a key held down repeats, for every keyboard of the server.
+    void setAutoRepeat(bool on);
 
     // The root window's pixels in the rectangle (clipped to the screen) as 0xffRRGGBB, rows top
     // to bottom; the rectangle actually read goes to area.
