@@ -29,8 +29,10 @@ bool isEnvironmentNotice(const char *category, const QString &message)
         // Qt 6.8 and later where the locale named is not installed: it falls back to C.UTF-8.
         // Qt 6.8 and later when a screen reader asks an opened list for the index of the list
         // itself; Qt writes "WARNING" into the message.
+        // A screen reader too busy to answer for a key in time; Qt then hands the key on itself.
         return message.startsWith(QLatin1String("Detected locale "))
-            || message.contains(QLatin1String("QAccessibleTable::indexOfChild Fix my children"));
+            || message.contains(QLatin1String("QAccessibleTable::indexOfChild Fix my children"))
+            || message.startsWith(QLatin1String("QSpiApplication::keyEventError"));
     }
     // Qt's AT-SPI bridge answering a screen reader's call for an object already gone, for a
     // method the bridge does not implement, or for events it has no name for (Orca 51 asks

@@ -96,6 +96,11 @@ void DiagnosticsTest::onlyTheEnvironmentsNoticesAreKept_data()
         << "default"
         << "WARNING QAccessibleTable::indexOfChild Fix my children... QAccessible::Client \"\""
         << false;
+    QTest::newRow("a screen reader too busy to answer for a key")
+        << "default"
+        << "QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"Did not "
+           "receive a reply.\""
+        << false;
     QTest::newRow("anything else of Qt's")
         << "qt.qpa.xcb" << "QXcbConnection: XCB error: 3 (BadWindow)" << true;
     QTest::newRow("anything else uncategorised")
