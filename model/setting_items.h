@@ -16,51 +16,14 @@ struct SettingItem {
 
 // CPU multiplier: item i is (50 - i) / 2, from 25 down in halves, written without decimals
 // when whole.
-inline constexpr auto MultiplierItems = std::to_array<SettingItem>({
-    { "25", 25 },
-    { "24.5", 24.5 },
-    { "24", 24 },
-    { "23.5", 23.5 },
-    { "23", 23 },
-    { "22.5", 22.5 },
-    { "22", 22 },
-    { "21.5", 21.5 },
-    { "21", 21 },
-    { "20.5", 20.5 },
-    { "20", 20 },
-    { "19.5", 19.5 },
-    { "19", 19 },
-    { "18.5", 18.5 },
-    { "18", 18 },
-    { "17.5", 17.5 },
-    { "17", 17 },
-    { "16.5", 16.5 },
-    { "16", 16 },
-    { "15.5", 15.5 },
-    { "15", 15 },
-    { "14.5", 14.5 },
-    { "14", 14 },
-    { "13.5", 13.5 },
-    { "13", 13 },
-    { "12.5", 12.5 },
-    { "12", 12 },
-    { "11.5", 11.5 },
-    { "11", 11 },
-    { "10.5", 10.5 },
-    { "10", 10 },
-    { "9.5", 9.5 },
-    { "9", 9 },
-    { "8.5", 8.5 },
-    { "8", 8 },
-    { "7.5", 7.5 },
-    { "7", 7 },
-    { "6.5", 6.5 },
-    { "6", 6 },
-    { "5.5", 5.5 },
-    { "5", 5 },
-    { "4.5", 4.5 },
-    { "4", 4 },
-});
+inline constexpr auto MultiplierItems = std::to_array<SettingItem>({ { "25", 25 }, { "24.5", 24.5 },
+    { "24", 24 }, { "23.5", 23.5 }, { "23", 23 }, { "22.5", 22.5 }, { "22", 22 }, { "21.5", 21.5 },
+    { "21", 21 }, { "20.5", 20.5 }, { "20", 20 }, { "19.5", 19.5 }, { "19", 19 }, { "18.5", 18.5 },
+    { "18", 18 }, { "17.5", 17.5 }, { "17", 17 }, { "16.5", 16.5 }, { "16", 16 }, { "15.5", 15.5 },
+    { "15", 15 }, { "14.5", 14.5 }, { "14", 14 }, { "13.5", 13.5 }, { "13", 13 }, { "12.5", 12.5 },
+    { "12", 12 }, { "11.5", 11.5 }, { "11", 11 }, { "10.5", 10.5 }, { "10", 10 }, { "9.5", 9.5 },
+    { "9", 9 }, { "8.5", 8.5 }, { "8", 8 }, { "7.5", 7.5 }, { "7", 7 }, { "6.5", 6.5 }, { "6", 6 },
+    { "5.5", 5.5 }, { "5", 5 }, { "4.5", 4.5 }, { "4", 4 } });
 
 // Memory clock: each setting's ratio, the most the memory clock may be as a multiple of the
 // reference clock. The texts name the memory clock at a 200 MHz reference; three settings
@@ -79,16 +42,8 @@ inline constexpr auto MemRatio = std::to_array<SettingItem>({
 
 // HyperTransport multiplier: item k is 5 - k for k below 2 and (8 - k) / 2 from there on,
 // always written with one decimal.
-inline constexpr auto HyperTransportItems = std::to_array<SettingItem>({
-    { "5.0", 5 },
-    { "4.0", 4 },
-    { "3.0", 3 },
-    { "2.5", 2.5 },
-    { "2.0", 2 },
-    { "1.5", 1.5 },
-    { "1.0", 1 },
-    { "0.5", 0.5 },
-});
+inline constexpr auto HyperTransportItems = std::to_array<SettingItem>({ { "5.0", 5 }, { "4.0", 4 },
+    { "3.0", 3 }, { "2.5", 2.5 }, { "2.0", 2 }, { "1.5", 1.5 }, { "1.0", 1 }, { "0.5", 0.5 } });
 
 // A list's texts alone, in order, as the window's lists take them.
 template <std::size_t N>
