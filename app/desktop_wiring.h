@@ -6,10 +6,10 @@
 #include "toolkit/tapplication.h"
 #include "toolkit/tform.h"
 
-// What the application object leaves to the desktop: web addresses go to the desktop's opener
-// without a word, a window that another program destroys closes as its close button closes it,
-// and while the event loop runs the end of the session closes the main window. Start-up
-// connects them as soon as the application object exists, and so do the window's tests.
+// What the application object leaves to the desktop: web addresses go quietly to its opener, a
+// window another program destroys closes as its close button would, and while the event loop
+// runs the session's end closes the main window. Start-up and the window's tests connect them
+// as soon as the application object exists.
 inline void ConnectToDesktop(TApplication &application)
 {
     OpenWebAddressesQuietly(&application);

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The command line is ignored. The exit status is 0 however the window was closed, the end of
-// the session included, and 1 when there is no display to show it on.
+// The command line is ignored. Exit status 0 however the window closed, session end included;
+// 1 with no display to show it on.
 int main(int, char **)
 {
     KeepStandardStreamsOpen();
@@ -33,9 +33,9 @@ int main(int, char **)
     application.CreateForm(Calc);
     application.Run();
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        // Qt's Wayland client can deadlock while it takes down its connection (one of its two
-        // event threads left waiting for a read the other abandoned), which would leave the
-        // process running without a window. Nothing is left to save once the window is gone.
+        // Qt's Wayland client can deadlock taking down its connection (one event thread left
+        // waiting on a read the other abandoned), leaving a process without a window. Nothing is
+        // left to save once the window is gone.
         application.DestroyForms();
         std::fflush(nullptr);
         std::_Exit(0);

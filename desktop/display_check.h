@@ -10,12 +10,11 @@
 
 struct xcb_connection_t;
 
-// Whether the display that Qt is about to open answers, and on which platform. Qt aborts with
-// a core dump when it finds none, prints its plugin messages for each one that fails on the
-// way, and waits for ever on a display that accepts the connection and never answers. So this
-// runs before the application object exists: it picks the platform (see ChoosePlatform) and
-// opens the display as Qt will, libxcb's own X11 connection or a Wayland round trip, within a
-// bound.
+// Whether the display that Qt is about to open answers, and on which platform. Qt aborts with a
+// core dump when it finds none, prints its plugin messages for each one that fails on the way, and
+// waits for ever on a display that accepts the connection and never answers. So this runs before
+// the application object exists: it picks the platform (see ChoosePlatform) and opens the display
+// as Qt will, libxcb's own X11 connection or a Wayland round trip, within a bound.
 class DisplayCheck {
 public:
     // How long a display has to answer its handshake. An X server or compositor answers in
@@ -47,7 +46,6 @@ private:
     void endHolder();
 
     PlatformChoice choice_;
-    // The X11 connection that answered, held until Qt has its own.
     xcb_connection_t *x11Connection_ = nullptr;
     std::unique_ptr<PlatformPlugins> plugins_;
 };

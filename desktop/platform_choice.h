@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
-// Which of Qt's platforms the program opens, decided from the environment alone by the
-// program's own rule: the list in QT_QPA_PLATFORM ("wayland;xcb", each name optionally followed
-// by its options after a colon), otherwise Wayland when WAYLAND_DISPLAY is set or
-// XDG_SESSION_TYPE says wayland, then X11. The first platform in that order whose plugin Qt has
-// and whose display answers is the one; a platform that needs no display (offscreen, vnc...)
-// always answers. Qt is then told that platform alone, so its own choice, which differs between
-// its versions and desktops, never comes into play: it would print a few lines for every
-// platform that fails before it finds one, and abort when none does.
+// Which of Qt's platforms the program opens, by its own rule on the environment alone: the list in
+// QT_QPA_PLATFORM ("wayland;xcb", each name optionally followed by its options after a colon),
+// otherwise Wayland when WAYLAND_DISPLAY is set or XDG_SESSION_TYPE says wayland, then X11. The
+// first in that order whose plugin Qt has and whose display answers is the one; a platform that
+// needs no display (offscreen, vnc...) always answers. Qt is then told that platform alone, so its
+// own choice, which differs between its versions and desktops, never comes into play: it would
+// print lines for every platform that fails before one works, and abort when none does.
 
 struct PlatformChoice {
     // The platform as QT_QPA_PLATFORM writes it ("xcb", "xcb:option"); empty when none works.

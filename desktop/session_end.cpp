@@ -17,9 +17,8 @@ int sessionEndPipe[2] = { -1, -1 };
 // (0, the state at start).
 volatile std::sig_atomic_t leftToLoop = 0;
 
-// The loop may be stuck inside Qt, waiting on a display server that is stopped or on a reply
-// that never comes; no event reaches it then. The orderly end is given a second from the first
-// signal; after that the process ends as it would before the loop runs.
+// The orderly end's bound, counted from the first signal: the loop may be stuck inside Qt on a
+// stopped display server or a reply that never comes.
 constexpr unsigned orderlyEndSeconds = 1;
 volatile std::sig_atomic_t orderlyEndBoundSet = 0;
 
@@ -96,7 +95,6 @@ void SessionEndWatch::Start()
         return;
     notifier_ = std::make_unique<QSocketNotifier>(sessionEndPipe[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        // Empties the pipe once the loop has seen it.
         char bytes[64];
         while (read(sessionEndPipe[0], bytes, sizeof bytes) > 0) { }
         endSession_();

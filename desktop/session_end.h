@@ -7,13 +7,12 @@
 class QSocketNotifier;
 
 // SIGTERM, SIGHUP and SIGINT are how a desktop session, systemd and terminals end a program.
-// While the event loop runs they end it the way the end of the session does: the main window
-// is closed and the process exits with status 0. The handler then writes a byte to a pipe,
-// which the loop watches, and gives that orderly end a second: a loop held up inside
-// Qt by a display that does not answer never sees the pipe, so once the bound has passed the
-// process ends at once, with the same status 0. Before the loop runs, and after it has ended,
-// nothing can be lost and the process may be waiting on a display that never answers: the handler
-// ends it at once, with the same status 0.
+// While the event loop runs they end it as the session's end does: the main window is closed.
+// The handler writes a byte to a pipe the loop watches and gives that orderly end a second: a
+// loop held up inside Qt by a display that does not answer never sees the pipe, so after that
+// the process ends at once. Before the loop runs and after it has ended, nothing can be lost
+// and the process may be waiting on a display that never answers: the handler ends it at once.
+// In every case the process exits with status 0.
 
 // Installs the handlers. Called first thing in main (after the standard streams are made safe),
 // so that a signal is met from then on. A signal the launcher set to be ignored (a background

@@ -23,8 +23,7 @@ TCalc::TCalc()
 
 void TCalc::FormCreate(TObject *)
 {
-    // The clock arithmetic is exact only under upward rounding; it stays in force for the
-    // rest of the run.
+    // The clock arithmetic is exact only under upward rounding, kept for the rest of the run.
     std::fesetround(FE_UPWARD);
     LastFsb = 200;
 }

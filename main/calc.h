@@ -13,13 +13,11 @@
 #include <cstdint>
 #include <string_view>
 
-// The host names shown by the link labels and opened by them.
 inline constexpr char MakerHost[] = "www.tarnel.example";
 inline constexpr char ProcessorMakerHost[] = "www.amd.com";
 
 // The calculator window, built from its definition table (calc_definition.cpp), whose rows bind
-// to these members. Each control and handler has one name, the same in the table, the code and
-// the tests, so that a row, its member and the tests that drive it are found by that name.
+// these members. Each control and handler has one name in table, code and tests, to find it by.
 class TCalc : public TForm {
     Q_OBJECT
 
@@ -55,10 +53,8 @@ public:
 
     void CalcExitClick(TObject *Sender);
     void FsbChange(TObject *Sender);
-    // Calculate reads every input afresh, so a change of any list needs nothing but a new
-    // calculation, and both handlers do just that. Multi's row of the definition table binds
-    // MultiChange, MaxMem's and LDT's bind MaxMemChange: like every handler, each keeps the one
-    // name by which the table, this file and the tests know it.
+    // Calculate reads every input afresh, so any list's change needs only a new calculation.
+    // LDT's row binds MaxMemChange too: each handler keeps its one name in table, code and tests.
     void MaxMemChange(TObject *) { Calculate(); }
     void MultiChange(TObject *) { Calculate(); }
     void FormCreate(TObject *Sender);
@@ -91,7 +87,6 @@ extern TCalc *Calc;
 // The last reference clock accepted from Fsb, in MHz.
 extern std::int32_t LastFsb;
 
-// The address a link label opens: its host name on the web.
 inline QString WebAddress(std::string_view host)
 {
     return QStringLiteral("http://") + QString::fromUtf8(host.data(), qsizetype(host.size()));

@@ -54,9 +54,8 @@ QFont designedFont(const FormDefinition &definition)
         if (installed.contains(face, Qt::CaseInsensitive))
             return windowFont(face, definition.fontPixelHeight);
     }
-    // Neither is there. The desktop's sans face is often wider, and its captions would run into
-    // the inputs and results beside them: it gets the largest size at which every caption
-    // still fits the width it was designed with.
+    // Neither is. The desktop's sans face is often wider, running captions into their neighbours:
+    // it gets the largest size at which every caption still fits its designed width.
     const QString face
         = QFontInfo(windowFont(QStringLiteral("sans-serif"), definition.fontPixelHeight)).family();
     int size = definition.fontPixelHeight;
@@ -121,8 +120,6 @@ TNotifyEvent bind(TCalc &form, TCalcHandler handler)
     return [&form, handler](TObject *sender) { (form.*handler)(sender); };
 }
 
-// Creates the row's control inside its parent, stores it in its member and applies the row's
-// settings; the events are connected by the caller.
 QWidget *create(TCalc &form, const ControlDefinition &row, const QFont &windowFont)
 {
     QWidget *parent = row.parent ? static_cast<QWidget *>(form.*row.parent) : &form;

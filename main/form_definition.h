@@ -8,10 +8,9 @@
 #include <string_view>
 #include <variant>
 
-// The declarative description of the window: its own properties, then one row per control in
-// the order of creation. Rows point at the members and handlers of TCalc and at the events of
-// the controls' classes, so the compiler checks every binding; the kind of a control is the
-// type of its member.
+// The window's declarative description: its properties, then one row per control in order of
+// creation. Rows point at TCalc's members and handlers and at the controls' events, so the
+// compiler checks every binding; a control's kind is the type of its member.
 
 template <class Control> using TCalcMember = Control *TCalc::*;
 using ControlMember = std::variant<TCalcMember<TImage>, TCalcMember<TLabel>, TCalcMember<TButton>,

@@ -32,10 +32,9 @@ private:
     int previous_;
 };
 
-// To the compiler the direction is no operand of the arithmetic, so it may move an operation
-// across the calls that switch it (or, inlined, evaluate it in the caller's direction).
-// Passing a value through a volatile object pins it: what reads the value runs after, what
-// makes it runs before.
+// To the compiler the direction is no operand, so it may move an operation across the calls
+// that switch it (or, inlined, evaluate it in the caller's direction). A volatile object pins a
+// value passed through it: what reads it runs after, what makes it runs before.
 template <typename T> T Pinned(T value)
 {
     volatile T pinned = value;

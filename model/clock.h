@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-// The four BIOS settings. The indices select rows of the tables in model/setting_items.h,
-// which the window's lists show; the reference clock is the edit's reading, used without
-// clamping.
+// The four BIOS settings. The indices select rows of model/setting_items.h's tables, which the
+// window's lists show; the reference clock is the edit's reading, used without clamping.
 struct ClockInputs {
     std::int32_t referenceClock = 200; // MHz
     int multiplierIndex = 30; // MultiplierItems

@@ -9,6 +9,5 @@ extern char32_t DecimalMark;
 // "." when the locale is missing or gives no separator of exactly one character.
 void LoadDecimalMark();
 
-// The rule on its own: the locale's decimal separator as one Unicode character, or "." when
-// it has none or it is no character.
+// The rule alone: the locale's separator, or "." when it has none or it is no Unicode character.
 char32_t DecimalMarkOf(const std::locale &locale);

@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
-// The items of the three BIOS settings' lists. Each item is the text the window shows and the
-// number the calculation takes for it, in one row, so that the two cannot drift apart; a list
-// index selects a row. Adding an item is adding a row.
+// The items of the three BIOS settings' lists: the text the window shows and the number the
+// calculation takes, in one row so that they cannot drift apart; a list index selects a row.
 struct SettingItem {
     std::string_view text;
     double value;
 };
 
-// CPU multiplier: item i is (50 - i) / 2, from 25 down in halves, written without decimals
-// when whole.
+// CPU multiplier: item i is (50 - i) / 2, written without decimals when whole.
 inline constexpr auto MultiplierItems = std::to_array<SettingItem>({ { "25", 25 }, { "24.5", 24.5 },
     { "24", 24 }, { "23.5", 23.5 }, { "23", 23 }, { "22.5", 22.5 }, { "22", 22 }, { "21.5", 21.5 },
     { "21", 21 }, { "20.5", 20.5 }, { "20", 20 }, { "19.5", 19.5 }, { "19", 19 }, { "18.5", 18.5 },
@@ -25,10 +23,9 @@ inline constexpr auto MultiplierItems = std::to_array<SettingItem>({ { "25", 25 
     { "9", 9 }, { "8.5", 8.5 }, { "8", 8 }, { "7.5", 7.5 }, { "7", 7 }, { "6.5", 6.5 }, { "6", 6 },
     { "5.5", 5.5 }, { "5", 5 }, { "4.5", 4.5 }, { "4", 4 } });
 
-// Memory clock: each setting's ratio, the most the memory clock may be as a multiple of the
-// reference clock. The texts name the memory clock at a 200 MHz reference; three settings
-// allow a little more than they say. The ratios are written as bit patterns: computing 5/6 or
-// 2/3 under upward rounding would give other doubles.
+// Memory clock: the most it may be, as a multiple of the reference clock. The texts name it at
+// a 200 MHz reference; three allow a little more than they say. Written as bit patterns: 5/6
+// or 2/3 computed under upward rounding would give other doubles.
 inline constexpr auto MemRatio = std::to_array<SettingItem>({
     { "200", std::bit_cast<double>(std::uint64_t { 0x3FF0000000000000 }) }, // 1
     { "180", std::bit_cast<double>(std::uint64_t { 0x3FED47AE147AE148 }) }, // 0.915 = 183/200
@@ -40,12 +37,10 @@ inline constexpr auto MemRatio = std::to_array<SettingItem>({
     { "100", std::bit_cast<double>(std::uint64_t { 0x3FE0000000000000 }) }, // 0.5
 });
 
-// HyperTransport multiplier: item k is 5 - k for k below 2 and (8 - k) / 2 from there on,
-// always written with one decimal.
+// HyperTransport multiplier: item k is 5 - k below 2, then (8 - k) / 2; always one decimal.
 inline constexpr auto HyperTransportItems = std::to_array<SettingItem>({ { "5.0", 5 }, { "4.0", 4 },
     { "3.0", 3 }, { "2.5", 2.5 }, { "2.0", 2 }, { "1.5", 1.5 }, { "1.0", 1 }, { "0.5", 0.5 } });
 
-// A list's texts alone, in order, as the window's lists take them.
 template <std::size_t N>
 constexpr std::array<std::string_view, N> TextsOf(const std::array<SettingItem, N> &items)
 {

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <string_view>
 
-// The clock texts are built on the double's bits with integer arithmetic only, so they are
-// exact and do not depend on the floating-point rounding direction in force.
+// Integer arithmetic on the double's bits only, so the texts ignore the rounding direction.
 
 namespace {
 

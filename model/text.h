@@ -9,10 +9,9 @@
 // the largest multiplier, 25, stays below it.
 inline constexpr double ClockTextLimit = 0x1p37;
 
-// "0.00 MHz", rounded half away from zero on the double's exact value, whatever the rounding
-// direction in force. UTF-8. Takes finite values below ClockTextLimit in magnitude
-// (asserted). The mark is DecimalMark unless given; a mark that is no Unicode character shows as
-// U+FFFD.
+// "0.00 MHz" in UTF-8, rounded half away from zero on the double's exact value, whatever the
+// rounding direction in force; finite values below ClockTextLimit in magnitude (asserted). The
+// mark is DecimalMark unless given; one that is no Unicode character shows as U+FFFD.
 std::string FormatClockText(double megahertz, char32_t decimalMark = DecimalMark);
 
 // Plain decimal digits, no separator, no unit.
