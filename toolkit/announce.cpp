@@ -18,10 +18,9 @@ void Announce(QObject *source, const QString &message)
 
 namespace {
 
-// Before 6.8, Qt has no announcement to give a screen reader, and the screen readers of its day
-// speak a change away from the focus only when a notification appears. So the messages of one
-// pass of the event loop appear together, once that pass is over, as a notification of the
-// window: after what the user's own key made the focus say, and in the order they came.
+// Before 6.8 Qt has no announcement, and the screen readers of its day speak a change away from
+// the focus only when a notification appears. The messages of one pass of the event loop appear
+// together once it is over, after what the user's key made the focus say, in the order they came.
 class Notice : public QObject {
 public:
     using QObject::QObject;

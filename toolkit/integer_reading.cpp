@@ -40,8 +40,7 @@ std::optional<std::int32_t> ReadInteger(QStringView text)
     if (pos == text.size())
         return std::nullopt;
 
-    // Accumulate the magnitude in 64 bits; a hexadecimal text may fill all 32 bits, as in
-    // $FFFFFFFF for -1, while a decimal one must stay within the signed range.
+    // 64 bits: a hexadecimal text may fill all 32, a decimal one must stay in the signed range.
     std::int64_t magnitude = 0;
     for (; pos < text.size(); ++pos) {
         const int digit = digitValue(text[pos], base);

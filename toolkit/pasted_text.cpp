@@ -10,8 +10,7 @@ QString ClipboardText(QClipboard::Mode mode)
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data)
         return {};
-    // An owner that does not answer what it holds fails this first question; without it,
-    // asking for the text would wait for it again for each form of text tried.
+    // A silent owner fails here once; asking for the text would wait on it for each form tried.
     if (data->formats().isEmpty())
         return {};
     return data->text();

@@ -16,18 +16,16 @@ bool sameRow(const QRect &a, const QRect &b)
     return middleWithin(a, b) && middleWithin(b, a);
 }
 
-// The widgets as a reader meets them: rows from the top, each row from the left. Two widgets
-// share a row when the vertical middle of each lies within the other's height, so that a
-// caption reads together with the taller input or the result beside it, though their tops
-// differ by a few pixels.
+// Two widgets share a row when the vertical middle of each lies within the other's height, so a
+// caption reads with the taller input or result beside it though their tops differ a few pixels.
 QList<QWidget *> inReadingOrder(QList<QWidget *> widgets)
 {
-    // Step 1: from the top, by vertical middle, so that a row's members come together.
+    // By vertical middle, so that a row's members come together.
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
         return a->geometry().center().y() < b->geometry().center().y();
     });
-    // Step 2: cut the rows; each row is measured against its first member, so that a chain of
-    // slightly lower neighbours does not drift into the next row.
+    // Each row is measured against its first member, so that a chain of slightly lower
+    // neighbours does not drift into the next row.
     QList<QWidget *> ordered;
     ordered.reserve(widgets.size());
     for (qsizetype start = 0; start < widgets.size();) {
@@ -35,7 +33,6 @@ QList<QWidget *> inReadingOrder(QList<QWidget *> widgets)
         qsizetype end = start + 1;
         while (end < widgets.size() && sameRow(first, widgets.at(end)->geometry()))
             ++end;
-        // Step 3: each row from the left.
         QList<QWidget *> row = widgets.mid(start, end - start);
         std::stable_sort(row.begin(), row.end(), [](const QWidget *a, const QWidget *b) {
             return a->geometry().left() < b->geometry().left();

@@ -7,10 +7,9 @@
 // the top and each row from the left, whatever the order in which they were created. Focus order
 // and drawing are not touched.
 //
-// The order cannot be given once, at build time: Qt's own view offers the children in their
-// QObject order (QAccessibleWidget::child, 6.4 to 6.8), which is also the order they are painted
-// in, so reordering them would restack the controls. It is read at each call instead, from the
-// children's places then, which a font change or a child made later can alter.
+// Read at each call from the children's places, which a font change or a later child can alter.
+// Reordering the children once would restack the controls: Qt's own view offers them in their
+// QObject order (QAccessibleWidget::child, 6.4 to 6.8), which is also the order they are painted.
 class ReadingOrderAccessible : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;

@@ -15,10 +15,9 @@ class TApplication : public QApplication {
     Q_OBJECT
 
 public:
-    // The name must live as long as the program; the icon is read from the resources named,
-    // one picture in each size. A platform given (as QT_QPA_PLATFORM writes one: "xcb",
-    // "wayland:option") is the one Qt opens, whatever the environment lists; it must live as
-    // long as the program too.
+    // The name and the platform must live as long as the program. The icon is read from the
+    // resources named, one picture in each size. A platform given (as QT_QPA_PLATFORM writes
+    // one: "xcb", "wayland:option") is the one Qt opens, whatever the environment lists.
     TApplication(const char *programName, std::span<const char *const> iconResources,
         const char *platform = nullptr);
     ~TApplication() override;

@@ -83,7 +83,6 @@ void TComboBox::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        // Left and Right select like Up and Down.
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
             event->ignore();
             return;
@@ -128,8 +127,8 @@ void TComboBox::keyPressEvent(QKeyEvent *event)
 
 void TComboBox::typeAhead(const QString &typed)
 {
-    // Step 1: the pause is timed when the key arrives. The key's own time stamp cannot serve:
-    // Qt's AT-SPI bridge hands every key on stamped 0 while a screen reader listens.
+    // Timed on arrival, not by the key's time stamp: Qt's AT-SPI bridge hands every key on
+    // stamped 0 while a screen reader listens.
     const auto now = TypingClock();
     const std::chrono::milliseconds interval(QApplication::keyboardInputInterval());
     const bool continues = lastTyped_ && now >= *lastTyped_ && now - *lastTyped_ < interval;
@@ -138,7 +137,6 @@ void TComboBox::typeAhead(const QString &typed)
     lastTyped_ = now;
     prefix_ += typed;
 
-    // Step 2: the first item in list order; nothing when none begins with the prefix.
     for (int row = 0; row < count(); ++row) {
         if (itemText(row).startsWith(prefix_, Qt::CaseInsensitive)) {
             if (row != currentIndex()) {

@@ -10,12 +10,11 @@
 
 namespace {
 
-// Qt before 6.8 gives a list no value that AT-SPI carries: its current item is no text of it and
-// no selected child, so a screen reader of that time names the list without its value. Qt 6.4's
-// own view, with the caption as the list's buddy, is heard by Orca 43 as "CPU multiplier combo
-// box." and no more. Here the current item is the list's text, as a screen reader reads a list's
-// value from it; otherwise the list is the one Qt offers: its opened list as its child, and the
-// actions that open it.
+// Qt before 6.8 gives a list no value that AT-SPI carries (its current item is no text of it and
+// no selected child), so a screen reader of that time names it without its value: Qt 6.4's own
+// view, with the caption as the buddy, is heard by Orca 43 as "CPU multiplier combo box." and no
+// more. Here the current item is the list's text, where a screen reader reads a list's value;
+// otherwise it is the list Qt offers: its opened list as its child, and the actions that open it.
 class TComboBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TComboBoxAccessible(TComboBox *list)
@@ -85,7 +84,6 @@ public:
         const QString shown = list()->currentText();
         if (offset < 0 || offset >= shown.size())
             return {};
-        // Where the style draws the text: at the left of its field, centred in its height.
         QStyleOptionComboBox option;
         option.initFrom(list());
         const QRect field = list()->style()->subControlRect(

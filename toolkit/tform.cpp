@@ -31,9 +31,8 @@ TForm::TForm()
           Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
               | Qt::WindowCloseButtonHint)
 {
-    // A plain top-level widget is a filler to assistive technology; the window is a frame named
-    // by its caption, as a main window is, so that a screen reader can tell the user where they
-    // are.
+    // A plain top-level widget is a filler to assistive technology; a frame named by its caption,
+    // as a main window is, lets a screen reader tell the user where they are.
     InstallAccessibleFactory<TForm>([](TForm *form) -> QAccessibleInterface * {
         return new ReadingOrderAccessible(form, QAccessible::Window);
     });
@@ -48,8 +47,7 @@ void TForm::SetDesignedBounds(int left, int top, int clientWidth, int clientHeig
 
 void TForm::showEvent(QShowEvent *event)
 {
-    // The program's first show request; not the window coming back from being minimised or
-    // hidden.
+    // The program's first show request, not a return from being minimised or hidden.
     if (!event->spontaneous() && !shown_) {
         shown_ = true;
         FireEvent(OnShow, this);
@@ -59,8 +57,7 @@ void TForm::showEvent(QShowEvent *event)
             // one by one, which can take the far edges one pixel past the screen's.
             if (onScreen->devicePixelRatio() != 1.0)
                 area.adjust(0, 0, -1, -1);
-            // The frame counts as far as it is known; before the window is first mapped it
-            // seldom is.
+            // The frame counts as far as it is known; before the first mapping it seldom is.
             const QRect bounds = frameGeometry();
             const QRect placed = PlaceWithin(bounds, area);
             if (placed.topLeft() != bounds.topLeft())

@@ -61,8 +61,7 @@ void TGroupBox::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QFontMetrics metrics(font());
 
-    // The frame runs through the middle of the caption's line: a shadow line with a light line
-    // beside it.
+    // Through the middle of the caption's line: a shadow line with a light line beside it.
     const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
     outline(painter, frame, palette().color(QPalette::Dark));
     outline(painter, frame.translated(1, 1), palette().color(QPalette::Light));

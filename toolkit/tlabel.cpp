@@ -11,9 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-// A link label as assistive technology sees it: a link named by its caption, whose value is
-// the address it opens, with the press action of a click. It takes no focus, so the window's
-// tab order stays as it is.
+// A link named by its caption, valued by its address, with a click's press action. It takes no
+// focus, so the window's tab order stays as it is.
 class TLabelAccessible : public QAccessibleWidget {
 public:
     explicit TLabelAccessible(TLabel *label)
@@ -222,10 +221,9 @@ void TLabel::hideEvent(QHideEvent *event)
     pressed_ = false;
     if (!pointerOn_)
         return;
-    // A hidden label is under no pointer, but Qt says so only when the windowing system
-    // reports the pointer leaving, which not every one does for a window closed beneath it.
-    // Queued, so that no handler runs while the window is being destroyed: deleting the label
-    // drops the call.
+    // A hidden label is under no pointer, but Qt says so only when the windowing system reports
+    // the pointer leaving, which not every one does for a window closed beneath it. Queued, so
+    // that no handler runs while the window is being destroyed; deleting the label drops the call.
     QMetaObject::invokeMethod(
         this,
         [this] {

@@ -45,8 +45,7 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
 
-    // Width and height of the caption in the label's font; an empty caption measures as a
-    // blank.
+    // Sizes the label to its caption in its font; an empty caption measures as a blank.
     void AdjustBounds();
 
 protected:
@@ -66,7 +65,6 @@ private:
     enum class Activation { Click, PressAction };
     void activate(Activation how);
 
-    // Raises OnMouseEnter or OnMouseLeave when the pointer arrives or goes.
     void pointerOn(bool on);
 
     bool pressed_ = false;

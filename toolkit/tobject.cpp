@@ -31,10 +31,9 @@ void FireEvent(const TNotifyEvent &event, TObject *sender)
 {
     if (!event)
         return;
-    // Handlers run inside Qt's signal emission and event delivery, which an exception must not
-    // cross: every failure stops here. Only the first of one user action is shown, once the
-    // outermost handler has returned, since the box runs an event loop of its own in which
-    // further handlers are outermost again.
+    // No exception may cross Qt's signal emission and event delivery. Only the first of one user
+    // action is shown, after the outermost handler: the box runs an event loop of its own, in
+    // which further handlers are outermost again.
     ++handlerDepth;
     try {
         event(sender);

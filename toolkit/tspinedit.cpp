@@ -56,12 +56,11 @@ bool typesText(const QKeyEvent &event)
         || first.isHighSurrogate();
 }
 
-// While the focus enters or leaves an edit, assistive technology is not told of its selection.
+// While the focus enters or leaves an edit, assistive technology hears of all but its selection.
 // Entering selects the text before Qt tells of the focus, and a screen reader would speak the
 // selection ("200", "selected") before the edit, which says its value anyway; a stock spin box
 // selects in a child of its own, which a screen reader does not follow. Leaving drops the
 // selection, and a screen reader would speak "unselected" for an edit the user has just left.
-// Every other event goes on as usual.
 class QuietSelection {
 public:
     explicit QuietSelection(QObject *edit)
@@ -272,9 +271,8 @@ void TSpinEdit::pasteFrom(QClipboard::Mode mode)
 
 void TSpinEdit::endUndoStep()
 {
-    // A paste is an undo step of its own, as in Qt's paste. QLineEdit has no call that ends a
-    // step, but a move of the caret does: the caret steps aside and back, and the selection
-    // is put back as it was.
+    // A paste is an undo step of its own, as in Qt's. QLineEdit has no call that ends a step,
+    // but a caret move does: the caret steps aside and back, and the selection is put back.
     if (text().isEmpty())
         return;
     const int caret = cursorPosition();

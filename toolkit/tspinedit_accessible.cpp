@@ -5,10 +5,9 @@
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 
-// The edit as a screen reader should meet it: a spin button whose value is the last value
-// the edit accepted (a pending text changes nothing until it is a number in range), with its
-// range, increase and decrease actions that step as the Up and Down keys do, and the text of
-// an editable line. The arrow buttons are those two actions, not objects of their own.
+// A spin button whose value is the last the edit accepted (a pending text changes nothing until
+// it is a number in range), with its range, increase and decrease actions that step as Up and
+// Down do, and an editable line's text. The arrow buttons are only those two actions.
 class TSpinEditAccessible : public QAccessibleWidget,
                             public QAccessibleValueInterface,
                             public QAccessibleTextInterface,
@@ -53,14 +52,12 @@ public:
         return state;
     }
 
-    // Value.
     QVariant currentValue() const override { return edit()->steadyValue_; }
     void setCurrentValue(const QVariant &value) override { edit()->SetValue(value.toLongLong()); }
     QVariant maximumValue() const override { return edit()->MaxValue; }
     QVariant minimumValue() const override { return edit()->MinValue; }
     QVariant minimumStepSize() const override { return edit()->Increment; }
 
-    // Actions.
     QStringList actionNames() const override
     {
         return QStringList { increaseAction(), decreaseAction() }
@@ -77,7 +74,6 @@ public:
         QAccessibleWidget::doAction(action);
     }
 
-    // Text.
     void selection(int index, int *start, int *end) const override
     {
         *start = *end = 0;
@@ -163,9 +159,8 @@ public:
     {
         if (offset == -2)
             offset = cursorPosition();
-        // At the end of the text, Qt's own textAtOffset looks for the word or sentence there
-        // forever (6.4, and its code unchanged through 6.8 and after); the one that ends there
-        // is meant.
+        // At the end of the text Qt's own textAtOffset looks for the word or sentence there
+        // forever (6.4, code unchanged through 6.8 and after); the one that ends there is meant.
         const int count = characterCount();
         if (offset == count && count > 0
             && (boundary == QAccessible::WordBoundary || boundary == QAccessible::SentenceBoundary))

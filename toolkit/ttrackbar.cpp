@@ -39,9 +39,8 @@ void TTrackBar::timerEvent(QTimerEvent *event)
 
 void TTrackBar::endPress()
 {
-    // Qt's slider forgets the press as on its release: the paging stops, a drag ends where the
-    // thumb stands, and what still arrives of the press moves nothing. The end is notified as
-    // the release would be.
+    // Qt's slider forgets the press as on its release: the paging stops, a drag ends where
+    // the thumb stands, and what still arrives of the press moves nothing.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1),
         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QSlider::mouseReleaseEvent(&release);
