@@ -20,12 +20,12 @@ bool sameRow(const QRect &a, const QRect &b)
 // caption reads with the taller input or result beside it though their tops differ a few pixels.
 QList<QWidget *> inReadingOrder(QList<QWidget *> widgets)
 {
-    // By vertical middle, so that a row's members come together.
+    // Step 1: by vertical middle, so that a row's members come together.
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
         return a->geometry().center().y() < b->geometry().center().y();
     });
-    // Each row is measured against its first member, so that a chain of slightly lower
-    // neighbours does not drift into the next row.
+    // Step 2: cut the rows, each measured against its first member, so that a chain of slightly
+    // lower neighbours does not drift into the next row.
     QList<QWidget *> ordered;
     ordered.reserve(widgets.size());
     for (qsizetype start = 0; start < widgets.size();) {
@@ -33,6 +33,7 @@ QList<QWidget *> inReadingOrder(QList<QWidget *> widgets)
         qsizetype end = start + 1;
         while (end < widgets.size() && sameRow(first, widgets.at(end)->geometry()))
             ++end;
+        // Step 3: each row from the left.
         QList<QWidget *> row = widgets.mid(start, end - start);
         std::stable_sort(row.begin(), row.end(), [](const QWidget *a, const QWidget *b) {
             return a->geometry().left() < b->geometry().left();
