@@ -689,6 +689,8 @@ void StartUpTest::quiet_data()
     QTest::addColumn<RuntimeDirectory>("runtimeDirectory");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("keyTyped");
+    // The desktop's variables, beyond the display's and the locale's.
+    QTest::addColumn<QStringList>("desktop");
     // What Qt says when the user asks for its diagnostics, on the Qt versions that say it.
     QTest::addColumn<QString>("notice");
     QTest::addColumn<bool>("noticeOnThisQt");
@@ -699,25 +701,38 @@ void StartUpTest::quiet_data()
     const QString localeNotice = QStringLiteral("Detected locale \"C\"");
 
     QTest::newRow("an ordinary session, a key typed")
-        << RuntimeDirectory::Private << "C.UTF-8" << true << "" << false;
+        << RuntimeDirectory::Private << "C.UTF-8" << true << QStringList {} << "" << false;
     QTest::newRow("runtime directory unset")
-        << RuntimeDirectory::Unset << "C.UTF-8" << false << runtimeNotice << qt64;
+        << RuntimeDirectory::Unset << "C.UTF-8" << false << QStringList {} << runtimeNotice << qt64;
     QTest::newRow("runtime directory empty")
-        << RuntimeDirectory::Empty << "C.UTF-8" << false << runtimeNotice << qt64;
+        << RuntimeDirectory::Empty << "C.UTF-8" << false << QStringList {} << runtimeNotice << qt64;
     QTest::newRow("runtime directory open to others (sudo)")
-        << RuntimeDirectory::OpenToOthers << "C.UTF-8" << false << runtimeNotice << qt64;
+        << RuntimeDirectory::OpenToOthers << "C.UTF-8" << false << QStringList {} << runtimeNotice
+        << qt64;
     QTest::newRow("runtime directory of another user (su)")
-        << RuntimeDirectory::SomeoneElses << "C.UTF-8" << false << runtimeNotice << qt64;
+        << RuntimeDirectory::SomeoneElses << "C.UTF-8" << false << QStringList {} << runtimeNotice
+        << qt64;
     QTest::newRow("no compose table: ps_AF.UTF-8, a key typed")
-        << RuntimeDirectory::Private << "ps_AF.UTF-8" << true << composeNotice << true;
+        << RuntimeDirectory::Private << "ps_AF.UTF-8" << true << QStringList {} << composeNotice
+        << true;
     QTest::newRow("no compose table: my_MM.UTF-8, a key typed")
-        << RuntimeDirectory::Private << "my_MM.UTF-8" << true << composeNotice << true;
+        << RuntimeDirectory::Private << "my_MM.UTF-8" << true << QStringList {} << composeNotice
+        << true;
     QTest::newRow("no compose table: de_DE.ISO-8859-1, a key typed")
-        << RuntimeDirectory::Private << "de_DE.ISO-8859-1" << true << composeNotice << true;
+        << RuntimeDirectory::Private << "de_DE.ISO-8859-1" << true << QStringList {}
+        << composeNotice << true;
     QTest::newRow("locale not installed: xx_YY.UTF-8, a key typed")
-        << RuntimeDirectory::Private << "xx_YY.UTF-8" << true << composeNotice << true;
+        << RuntimeDirectory::Private << "xx_YY.UTF-8" << true << QStringList {} << composeNotice
+        << true;
     QTest::newRow("locale not installed: xx_YY.UTF-8")
-        << RuntimeDirectory::Private << "xx_YY.UTF-8" << false << localeNotice << qt68;
+        << RuntimeDirectory::Private << "xx_YY.UTF-8" << false << QStringList {} << localeNotice
+        << qt68;
+    // Qt's KDE theme looks for the session bus to follow the desktop's settings as they change.
+    QTest::newRow("KDE without a session bus")
+        << RuntimeDirectory::Private << "C.UTF-8" << false
+        << QStringList { "XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=6",
+               "DBUS_SESSION_BUS_ADDRESS=disabled:" }
+        << "qt.qpa.theme.dbus: Session DBus not running." << true;
 }
 
 void StartUpTest::quiet()
@@ -725,6 +740,7 @@ void StartUpTest::quiet()
     QFETCH(RuntimeDirectory, runtimeDirectory);
     QFETCH(QString, locale);
     QFETCH(bool, keyTyped);
+    QFETCH(QStringList, desktop);
     QFETCH(QString, notice);
     QFETCH(bool, noticeOnThisQt);
 
@@ -733,6 +749,8 @@ void StartUpTest::quiet()
     std::vector<std::string> entries { "DISPLAY=" + session_.server->display(),
         "XAUTHORITY=" + session_.server->authorityFile(), "QT_QPA_PLATFORM=xcb",
         "LANG=" + locale.toStdString() };
+    for (const QString &entry : desktop)
+        entries.push_back(entry.toStdString());
     std::vector<std::string> removed = windowSystemVariables;
     removed.insert(removed.end(), localeVariables.begin(), localeVariables.end());
     const std::string runtime = directory.filePath(QStringLiteral("runtime")).toStdString();
