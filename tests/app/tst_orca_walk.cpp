@@ -342,7 +342,7 @@ void OrcaWalkTest::walk()
             if (!settled())
                 return false;
             reviewed << said_.join(u' ');
-            if (said_.join(u' ').contains(link))
+            if (reviewed.last().contains(link))
                 return true;
         }
         return false;

@@ -219,14 +219,19 @@ void XClient::mapWindow(xcb_window_t window)
     xcb_flush(connection_);
 }
 
+void XClient::require(xcb_void_cookie_t request, const char *failure)
+{
+    if (xcb_generic_error_t *error = xcb_request_check(connection_, request)) {
+        free(error);
+        throw std::runtime_error(failure);
+    }
+}
+
 void XClient::fakeInput(std::uint8_t type, std::uint8_t detail, int x, int y)
 {
-    if (xcb_generic_error_t *error = xcb_request_check(connection_,
-            xcb_test_fake_input_checked(connection_, type, detail, XCB_CURRENT_TIME, screen_->root,
-                std::int16_t(x), std::int16_t(y), XCB_NONE))) {
-        free(error);
-        throw std::runtime_error("the X server takes no input through XTEST");
-    }
+    require(xcb_test_fake_input_checked(connection_, type, detail, XCB_CURRENT_TIME, screen_->root,
+                std::int16_t(x), std::int16_t(y), XCB_NONE),
+        "the X server takes no input through XTEST");
 }
 
 void XClient::movePointer(int x, int y)
@@ -257,11 +262,8 @@ void XClient::releaseKey(std::uint8_t keycode)
 void XClient::setAutoRepeat(bool on)
 {
     const std::uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
-    if (xcb_generic_error_t *error = xcb_request_check(connection_,
-            xcb_change_keyboard_control_checked(connection_, XCB_KB_AUTO_REPEAT_MODE, &mode))) {
-        free(error);
-        throw std::runtime_error("the X server keeps its key repeat");
-    }
+    require(xcb_change_keyboard_control_checked(connection_, XCB_KB_AUTO_REPEAT_MODE, &mode),
+        "the X server keeps its key repeat");
 }
 
 std::vector<std::uint32_t> XClient::grab(Rect &area)

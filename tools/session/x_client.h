@@ -89,6 +89,8 @@ public:
 
 private:
     xcb_atom_t atom(const char *name);
+    // Waits for the checked request's answer; throws std::runtime_error(failure) on an error.
+    void require(xcb_void_cookie_t request, const char *failure);
     void fakeInput(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0);
     bool matches(xcb_window_t window, const std::string &title);
 
